@@ -1,0 +1,29 @@
+# make run: build and open the viewer on a bundled example chart.
+# make test: install dependencies, build, run every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+EXAMPLE ?= examples/project.xml
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	bash scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/app/tarrowby ]; then \
+	  $(BUILD)/app/tarrowby $(EXAMPLE); \
+	else \
+	  echo "The viewer is not built yet: only the chart library exists so far."; exit 1; \
+	fi
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chart/document.h"
+#include "chart/elements.h"
+#include "chart/metrics.h"
+#include "chart/surface.h"
+
+#include <functional>
+#include <string>
+
+namespace chart {
+
+// Where a layout pass draws: the screen's chart surface or a printer's pages.
+class Target {
+public:
+    virtual ~Target() = default;
+
+    virtual bool Printing() const = 0;
+    virtual Surface& Canvas() = 0;
+    // The chart surface's width on the screen, the printable width on a printer.
+    virtual int Width() const = 0;
+
+    // Screen: the chart surface's height, so the view can scroll over the whole chart.
+    virtual void SetHeight(int height) { (void)height; }
+    // Printer: the printable height, and ending the current page to start the next.
+    virtual int PageHeight() const { return 0; }
+    virtual void NewPage() {}
+};
+
+// a div b, plus 1 when a mod b is not 0.
+inline int DivRoundUp(int a, int b)
+{
+    return a / b + (a % b != 0 ? 1 : 0);
+}
+
+// The one layout pass: re-parses the text (asked of text only then) when XMLChanged is set,
+// then places every area header, row band and feature-set box on target. Gives the layout
+// cursor's y after the last area (0 when nothing was laid out).
+int DrawChart(ChartDocument& document, const std::function<std::string()>& text, const LayoutMetrics& metrics,
+               Target& target, BoxContext& context);
+
+} // namespace chart

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace chart {
+
+// The largest chart text the XML view takes; larger files fail with "Text exceeds memo capacity".
+inline constexpr std::size_t MaxTextSize = 256u * 1024u * 1024u;
+
+// Every line break (CR LF, lone CR, lone LF) made CR LF.
+std::string NormalizeLineBreaks(std::string_view bytes);
+
+// True when every line break in text is already CR LF.
+bool IsCrLfText(std::string_view text);
+
+// The number of lines as the XML view counts them: an empty last line after the final line
+// break is not counted, so "a\r\nb\r\n" has two.
+std::size_t CountLines(std::string_view text);
+
+} // namespace chart

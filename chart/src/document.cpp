@@ -1,0 +1,303 @@
+#include "chart/document.h"
+
+#include "chart/convert.h"
+#include "chart/error.h"
+#include "chart/text.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
+
+#include <cstring>
+#include <memory>
+
+namespace chart {
+
+namespace {
+
+constexpr std::array<std::string_view, AttrCount> AttrNames{
+    "Name", "DueDate", "ChiefProgrammer", "PercentComplete", "FeatureCount"};
+
+// Nothing outside the text is ever read: no external entity, no DTD, no network.
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+struct CtxtDeleter {
+    void operator()(xmlParserCtxtPtr ctxt) const
+    {
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+    }
+};
+
+bool IsXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The line (1-based) of text, without its line break.
+std::string_view LineOf(std::string_view text, int line)
+{
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i) {
+        const std::size_t br = text.find_first_of("\r\n", start);
+        if (br == std::string_view::npos)
+            return {};
+        start = br + (text.compare(br, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+}
+
+// The first count characters, never splitting a UTF-8 sequence.
+std::string_view FirstChars(std::string_view text, std::size_t count)
+{
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < text.size() && chars < count; ++chars) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return text.substr(0, i);
+}
+
+} // namespace
+
+// Builds the document from SAX events, keeping only what the chart reads.
+struct TreeBuilder {
+    Document& Doc;
+    int Depth = 0; // 1 inside the root, 2 inside an area, 3 inside a feature set
+    bool PendingText = false;
+    bool PendingNonBlank = false;
+    bool Overflow = false;
+
+    bool HaveError = false;
+    int ErrorLevel = 0;
+    int ErrorLine = 0;
+    int ErrorColumn = 0;
+    std::string ErrorMessage;
+
+    void AddNode(const Node& node)
+    {
+        if (Depth == 1) {
+            Doc.areas_.push_back({node, static_cast<std::uint32_t>(Doc.featureSets_.size()), 0});
+        } else if (Depth == 2) {
+            Doc.featureSets_.push_back(node);
+            ++Doc.areas_.back().SetCount;
+        }
+    }
+
+    void FlushText()
+    {
+        if (PendingText && PendingNonBlank)
+            AddNode(Node{});
+        PendingText = PendingNonBlank = false;
+    }
+
+    static TreeBuilder& From(void* ctx)
+    {
+        return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    }
+
+    static void StartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix,
+                             const xmlChar*, int, const xmlChar**, int nbAttributes, int,
+                             const xmlChar** attributes)
+    {
+        (void)localname;
+        (void)prefix;
+        TreeBuilder& b = From(ctx);
+        b.FlushText();
+        if (b.Depth == 1 || b.Depth == 2) {
+            Node node;
+            for (int i = 0; i < nbAttributes; ++i) {
+                const xmlChar** a = attributes + 5 * i;
+                if (a[1] != nullptr)
+                    continue;
+                const std::string_view name(reinterpret_cast<const char*>(a[0]));
+                for (std::size_t k = 0; k < AttrCount; ++k) {
+                    if (name != AttrNames[k])
+                        continue;
+                    const auto* begin = reinterpret_cast<const char*>(a[3]);
+                    const auto* end = reinterpret_cast<const char*>(a[4]);
+                    std::string& values = b.Doc.values_;
+                    if (values.size() + static_cast<std::size_t>(end - begin) >= Node::NoValue) {
+                        // No exception may cross libxml2's C frames: stop the parser instead.
+                        b.Overflow = true;
+                        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+                        return;
+                    }
+                    node.Offset[k] = static_cast<std::uint32_t>(values.size());
+                    node.Length[k] = static_cast<std::uint32_t>(end - begin);
+                    values.append(begin, end);
+                }
+            }
+            b.AddNode(node);
+        }
+        ++b.Depth;
+    }
+
+    static void EndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        TreeBuilder& b = From(ctx);
+        b.FlushText();
+        --b.Depth;
+    }
+
+    static void Characters(void* ctx, const xmlChar* ch, int len)
+    {
+        TreeBuilder& b = From(ctx);
+        if (b.Depth != 1 && b.Depth != 2)
+            return;
+        b.PendingText = true;
+        if (!b.PendingNonBlank) {
+            for (int i = 0; i < len; ++i) {
+                if (!IsXmlBlank(static_cast<char>(ch[i]))) {
+                    b.PendingNonBlank = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    static void OtherNode(void* ctx)
+    {
+        TreeBuilder& b = From(ctx);
+        b.FlushText();
+        b.AddNode(Node{});
+    }
+    static void CData(void* ctx, const xmlChar*, int) { OtherNode(ctx); }
+    static void Comment(void* ctx, const xmlChar*) { OtherNode(ctx); }
+    static void ProcessingInstruction(void* ctx, const xmlChar*, const xmlChar*) { OtherNode(ctx); }
+
+    static void StructuredError(void* ctx, xmlErrorPtr error)
+    {
+        if (ctx == nullptr || error == nullptr || error->level < XML_ERR_ERROR)
+            return;
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(error->ctxt ? error->ctxt : ctx);
+        auto* b = static_cast<TreeBuilder*>(ctxt->_private);
+        // The first fatal error is the one to report; a plain error only until one comes.
+        if (b == nullptr || (b->HaveError && (b->ErrorLevel == XML_ERR_FATAL || error->level != XML_ERR_FATAL)))
+            return;
+        b->HaveError = true;
+        b->ErrorLevel = error->level;
+        b->ErrorLine = error->line;
+        b->ErrorColumn = error->int2;
+        b->ErrorMessage = error->message ? error->message : "Unknown error";
+        while (!b->ErrorMessage.empty() && (b->ErrorMessage.back() == '\n' || b->ErrorMessage.back() == ' '))
+            b->ErrorMessage.pop_back();
+    }
+};
+
+void Document::Clear()
+{
+    active_ = false;
+    areas_ = {};
+    featureSets_ = {};
+    values_ = {};
+}
+
+void Document::Parse(std::string_view text)
+{
+    Clear();
+    if (text.size() > static_cast<std::size_t>(INT32_MAX))
+        throw Error("Text exceeds memo capacity");
+
+    static const bool loaderSet = [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+        return true;
+    }();
+    (void)loaderSet;
+
+    std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(
+        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+    if (!ctxt)
+        throw Error("Out of memory");
+
+    xmlSAXHandler* sax = ctxt->sax;
+    sax->startElementNs = TreeBuilder::StartElement;
+    sax->endElementNs = TreeBuilder::EndElement;
+    sax->characters = TreeBuilder::Characters;
+    sax->ignorableWhitespace = TreeBuilder::Characters;
+    sax->cdataBlock = TreeBuilder::CData;
+    sax->comment = TreeBuilder::Comment;
+    sax->processingInstruction = TreeBuilder::ProcessingInstruction;
+    sax->reference = nullptr;
+    sax->serror = TreeBuilder::StructuredError;
+    sax->error = nullptr;
+    sax->warning = nullptr;
+
+    TreeBuilder builder{*this, 0, false, false, false, false, 0, 0, 0, {}};
+    ctxt->_private = &builder;
+    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
+
+    xmlParseDocument(ctxt.get());
+    if (builder.Overflow) {
+        Clear();
+        throw Error("Text exceeds memo capacity");
+    }
+
+    if (!ctxt->wellFormed || (builder.HaveError && builder.ErrorLevel == XML_ERR_FATAL)) {
+        Clear();
+        if (!builder.HaveError) {
+            builder.ErrorLevel = XML_ERR_FATAL;
+            builder.ErrorMessage = "Document is not well-formed";
+            builder.ErrorLine = ctxt->input ? ctxt->input->line : 0;
+            builder.ErrorColumn = ctxt->input ? ctxt->input->col : 0;
+        }
+        const char* severity = builder.ErrorLevel == XML_ERR_FATAL ? "Fatal error" : "Error";
+        throw Error(std::string(severity) + " at line " + std::to_string(builder.ErrorLine) + ", position " +
+                    std::to_string(builder.ErrorColumn) + ": " + builder.ErrorMessage + "\r\nLine: " +
+                    std::to_string(builder.ErrorLine) + "\r\n" +
+                    std::string(FirstChars(LineOf(text, builder.ErrorLine), 40)));
+    }
+    areas_.shrink_to_fit();
+    featureSets_.shrink_to_fit();
+    values_.shrink_to_fit();
+    active_ = true;
+}
+
+std::optional<std::string_view> Document::Attribute(const Node& node, Attr attr) const
+{
+    const auto k = static_cast<std::size_t>(attr);
+    if (node.Offset[k] == Node::NoValue)
+        return std::nullopt;
+    return std::string_view(values_).substr(node.Offset[k], node.Length[k]);
+}
+
+std::string_view Document::GetAttr(const Node& node, Attr attr) const
+{
+    if (auto value = Attribute(node, attr))
+        return *value;
+    throw MissingAttribute();
+}
+
+std::int32_t Document::GetIntAttr(const Node& node, Attr attr, std::int32_t fallback) const
+{
+    if (auto value = Attribute(node, attr))
+        return StrToIntDef(*value, fallback);
+    return fallback;
+}
+
+void ChartDocument::ReloadXML(std::string_view text)
+{
+    XMLDoc.Clear();
+    if (CountLines(text) > 2) {
+        // Every line, the last one included, reaches the parser followed by CR LF.
+        if (IsCrLfText(text) && text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
+            XMLDoc.Parse(text);
+        } else {
+            std::string joined = NormalizeLineBreaks(text);
+            if (joined.size() < 2 || joined.compare(joined.size() - 2, 2, "\r\n") != 0)
+                joined += "\r\n";
+            XMLDoc.Parse(joined);
+        }
+    }
+    XMLChanged = false;
+}
+
+} // namespace chart

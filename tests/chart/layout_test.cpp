@@ -1,0 +1,273 @@
+#include "chart/error.h"
+#include "chart/layout.h"
+
+#include "recordingsurface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace chart;
+using charttest::PrinterTarget;
+using charttest::RecordingSurface;
+using charttest::ScreenTarget;
+using Kind = RecordingSurface::Kind;
+
+std::string Set(int i, const char* percent = "50", const char* due = "209912")
+{
+    return "  <FeatureSet Name=\"S" + std::to_string(i) + "\" DueDate=\"" + due +
+           "\" ChiefProgrammer=\"JD\" PercentComplete=\"" + percent + "\"/>\r\n";
+}
+
+// A chart whose areas hold the given numbers of feature sets.
+std::string Chart(std::initializer_list<int> areas)
+{
+    std::string text = "<?xml version=\"1.0\"?>\r\n<Chart>\r\n";
+    int a = 0;
+    for (int sets : areas) {
+        text += " <Area Name=\"Area " + std::to_string(++a) + "\">\r\n";
+        for (int i = 0; i < sets; ++i)
+            text += Set(i);
+        text += " </Area>\r\n";
+    }
+    return text + "</Chart>\r\n";
+}
+
+struct Pass {
+    ChartDocument Document;
+    LayoutMetrics Metrics;
+    FixedClock Clock{"202612"};
+    BoxContext Context{&FallbackMonthNames(), &Clock};
+    std::string Text;
+
+    explicit Pass(std::string text, int unit = 8) : Text(std::move(text))
+    {
+        Metrics.SetScale(unit);
+        Metrics.BandColor = BandColor;
+        Document.XMLMemoChange();
+    }
+    int Draw(Target& target)
+    {
+        return DrawChart(Document, [this] { return Text; }, Metrics, target, Context);
+    }
+};
+
+std::vector<Rect> Headers(const RecordingSurface& s)
+{
+    std::vector<Rect> out;
+    for (const auto& op : s.OfKind(Kind::Line))
+        out.push_back({op.Where.Left, op.Where.Top - 20, op.Where.Right, op.Where.Top});
+    return out;
+}
+
+std::vector<int> Bands(const RecordingSurface& s)
+{
+    std::vector<int> out;
+    for (const auto& op : s.OfKind(Kind::Fill))
+        if (op.Brush == BandColor && op.Where.Left == 8 && op.Where.Bottom - op.Where.Top == 168)
+            out.push_back(op.Where.Top + 8);
+    return out;
+}
+
+std::vector<Rect> Boxes(const RecordingSurface& s)
+{
+    // Each box's date strip ends on the box's last row; its body starts at Top + 13.
+    std::vector<Rect> out;
+    const auto rects = s.OfKind(Kind::Rectangle);
+    for (std::size_t i = 0; i + 3 < rects.size(); i += 4)
+        out.push_back({rects[i].Where.Left, rects[i].Where.Top - 13, rects[i].Where.Right, rects[i + 3].Where.Bottom});
+    return out;
+}
+
+TEST(DrawChart, WorkedExampleOnTheScreen)
+{
+    Pass run(Chart({7, 0, 3}));
+    ScreenTarget screen(600);
+    const int y = run.Draw(screen);
+    EXPECT_EQ(screen.Heights, std::vector<int>{624});
+    EXPECT_EQ(Headers(screen.Surface), (std::vector<Rect>{{8, 8, 600, 28}, {8, 365, 600, 385}, {8, 402, 600, 422}}));
+    EXPECT_EQ(Bands(screen.Surface), (std::vector<int>{37, 197, 431}));
+    EXPECT_EQ(Boxes(screen.Surface), (std::vector<Rect>{{16, 37, 104, 189},
+                                                        {120, 37, 208, 189},
+                                                        {224, 37, 312, 189},
+                                                        {328, 37, 416, 189},
+                                                        {432, 37, 520, 189},
+                                                        {16, 197, 104, 349},
+                                                        {120, 197, 208, 349},
+                                                        {16, 431, 104, 583},
+                                                        {120, 431, 208, 583},
+                                                        {224, 431, 312, 583}}));
+    EXPECT_EQ(y, 591);
+    EXPECT_FALSE(run.Document.XMLChanged);
+}
+
+TEST(DrawChart, ColumnsRowsAndHeight)
+{
+    const struct {
+        const char* Name;
+        std::initializer_list<int> Areas;
+        int Width;
+        int Height;
+        std::size_t Boxes;
+        int FirstRowOfSecondBoxTop;
+    } rows[] = {
+        {"exactly a row", {5}, 600, 168 + 40, 5, 37},
+        {"one more makes a second row", {6}, 600, 2 * 168 + 40, 6, 37},
+        {"narrow surface: one per row", {2}, 50, 2 * 168 + 40, 2, 197},
+        {"root without areas", {}, 600, 0, 0, 0},
+        {"wider surface, more columns", {6}, 700, 168 + 40, 6, 37},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Pass run(Chart(row.Areas));
+        ScreenTarget screen(row.Width);
+        run.Draw(screen);
+        EXPECT_EQ(screen.Heights, std::vector<int>{row.Height});
+        const auto boxes = Boxes(screen.Surface);
+        ASSERT_EQ(boxes.size(), row.Boxes);
+        if (boxes.size() > 1) {
+            EXPECT_EQ(boxes[1].Top, row.FirstRowOfSecondBoxTop);
+            EXPECT_EQ(boxes[0].Left, 16);
+        }
+    }
+}
+
+TEST(DrawChart, NoDocumentDrawsNothingAndKeepsTheHeight)
+{
+    for (const char* text : {"", "<Chart>\r\n</Chart>\r\n"}) {
+        Pass run(text);
+        ScreenTarget screen(600);
+        run.Draw(screen);
+        EXPECT_TRUE(screen.Heights.empty());
+        EXPECT_TRUE(screen.Surface.Ops.empty());
+    }
+}
+
+TEST(DrawChart, ReparsesOnlyAfterAChange)
+{
+    Pass run(Chart({1}));
+    int asked = 0;
+    auto text = [&] {
+        ++asked;
+        return run.Text;
+    };
+    ScreenTarget screen(600);
+    DrawChart(run.Document, text, run.Metrics, screen, run.Context);
+    DrawChart(run.Document, text, run.Metrics, screen, run.Context);
+    EXPECT_EQ(asked, 1);
+    run.Text = Chart({2});
+    run.Document.XMLMemoChange();
+    ScreenTarget after(600);
+    DrawChart(run.Document, text, run.Metrics, after, run.Context);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Boxes(after.Surface).size(), 2u);
+}
+
+TEST(DrawChart, FailurePartWayLeavesWhatCameBefore)
+{
+    const std::string text = "<Chart>\r\n <Area Name=\"A\">\r\n" + Set(0) + Set(1) + Set(2, "5 0") + Set(3) +
+                             " </Area>\r\n</Chart>\r\n";
+    Pass run(text);
+    ScreenTarget screen(600);
+    try {
+        run.Draw(screen);
+        FAIL() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "'5 0' is not a valid integer value");
+    }
+    EXPECT_EQ(screen.Heights, std::vector<int>{168 + 40});
+    EXPECT_EQ(Bands(screen.Surface).size(), 1u);
+    EXPECT_EQ(Boxes(screen.Surface).size(), 2u);
+    EXPECT_FALSE(run.Document.XMLChanged);
+    EXPECT_TRUE(run.Document.XMLDoc.Active());
+}
+
+TEST(DrawChart, CommentBetweenAreasFailsWhenReached)
+{
+    Pass run("<Chart>\r\n <Area Name=\"A\">\r\n" + Set(0) + " </Area>\r\n <!-- c -->\r\n <Area Name=\"B\"/>\r\n</Chart>\r\n");
+    ScreenTarget screen(600);
+    EXPECT_THROW(
+        {
+            try {
+                run.Draw(screen);
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(), "Could not convert variant of type (Null) into type (String)");
+                throw;
+            }
+        },
+        Error);
+    EXPECT_EQ(Boxes(screen.Surface).size(), 1u);
+    EXPECT_EQ(Headers(screen.Surface).size(), 1u);
+}
+
+TEST(DrawChart, ParseFailureKeepsTheFlagAndFailsAgain)
+{
+    Pass run("<Chart>\r\n<Area>\r\n</Chart>\r\n");
+    ScreenTarget screen(600);
+    EXPECT_THROW(run.Draw(screen), Error);
+    EXPECT_TRUE(run.Document.XMLChanged);
+    EXPECT_THROW(run.Draw(screen), Error);
+    run.Text = Chart({1});
+    run.Draw(screen);
+    EXPECT_FALSE(run.Document.XMLChanged);
+    EXPECT_EQ(Boxes(screen.Surface).size(), 1u);
+}
+
+TEST(DrawChart, PrinterBreaksPagesBeforeHeadersAndRows)
+{
+    // Unit 8: a row needs y + 160 within the page.
+    const struct {
+        const char* Name;
+        std::initializer_list<int> Areas;
+        int PageHeight;
+        std::vector<std::size_t> PageOfEachHeader;
+        std::vector<int> BandYs;
+        std::size_t Pages;
+    } rows[] = {
+        // Header at 16..36, rows at 45, 205; 365 + 160 > 500 breaks.
+        {"rows continue at BoxGap", {15}, 500, {0}, {45, 205, 16}, 2},
+        // The first area leaves y at 205; 205 + 160 > 364 moves the second header to page 2.
+        {"header moves to the next page", {5, 5}, 364, {0, 1}, {45, 53}, 2},
+        // The header passes the test (8 + 160 <= 200) but its row does not (45 + 160 > 200).
+        {"header alone at a page's foot", {5}, 200, {0}, {16}, 2},
+        // Even the first header fails the test; then every row gets a page of its own.
+        {"page shorter than a row", {10}, 150, {1}, {16, 16}, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Pass run(Chart(row.Areas));
+        PrinterTarget printer(600, row.PageHeight);
+        run.Draw(printer);
+        const auto& ops = printer.Surface.Ops;
+        std::vector<std::size_t> headerPages;
+        std::vector<int> bandYs;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            std::size_t page = 0;
+            while (page < printer.PageStarts.size() && printer.PageStarts[page] <= i)
+                ++page;
+            if (ops[i].What == Kind::Line)
+                headerPages.push_back(page);
+            if (ops[i].What == Kind::Fill && ops[i].Brush == BandColor && ops[i].Where.Bottom - ops[i].Where.Top == 168)
+                bandYs.push_back(ops[i].Where.Top + 8);
+        }
+        EXPECT_EQ(printer.PageStarts.size() + 1, row.Pages);
+        EXPECT_EQ(headerPages, row.PageOfEachHeader);
+        std::vector<int> firstBands(bandYs.begin(), bandYs.begin() + std::min(bandYs.size(), row.BandYs.size()));
+        EXPECT_EQ(firstBands, row.BandYs);
+    }
+}
+
+TEST(DrawChart, PrinterPageTooShortForAnythingLeavesTheFirstPageEmpty)
+{
+    Pass run(Chart({2}));
+    PrinterTarget printer(600, 100);
+    run.Draw(printer);
+    ASSERT_FALSE(printer.PageStarts.empty());
+    EXPECT_EQ(printer.PageStarts[0], 0u);
+    const auto lines = printer.Surface.OfKind(Kind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Where.Top, 16 + 8 + 20); // after a break y is BoxGap
+    EXPECT_EQ(Boxes(printer.Surface).size(), 2u);
+}
+
+} // namespace
