@@ -1,0 +1,59 @@
+#pragma once
+
+#include "chart/surface.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+// The chart surface on a QPainter: the screen's chart surface, a printer page, an image, a
+// PDF or SVG. Rectangles and lines follow the chart's pixel rules exactly (a rectangle covers
+// Left..Right-1 and Top..Bottom-1 with its outline on the outermost ring; a line's end point
+// is not drawn), so antialiasing is off for shapes.
+class QPainterSurface : public chart::Surface {
+public:
+    // fontName at fontSize points; its pixel height follows dpiY. paintRect, when given, is
+    // the part being painted: nothing wholly outside it is drawn.
+    QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
+                    std::optional<QRect> paintRect = std::nullopt);
+
+    int FontSize() const override { return fontSize_; }
+    void SetFontSize(int points) override;
+    bool FontBold() const override { return bold_; }
+    void SetFontBold(bool bold) override;
+
+    chart::Color BrushColor() const override { return brush_; }
+    void SetBrushColor(chart::Color color) override { brush_ = color; }
+
+    void FillRect(const chart::Rect& rect) override;
+    void Rectangle(const chart::Rect& rect) override;
+    void Line(int x1, int y1, int x2, int y2) override;
+
+    int TextHeight(std::string_view text) override;
+    int TextWidth(std::string_view text) override;
+    void DrawString(int x, int y, std::string_view text, const chart::Rect& clip) override;
+
+    bool IsVisible(const chart::Rect& rect) const override;
+
+    // The font as the chart asks for it: name, size in points at dpiY, bold.
+    static QFont ChartFont(const QString& name, int points, bool bold, int dpiY);
+
+private:
+    void UpdateFont();
+
+    QPainter& painter_;
+    QString fontName_;
+    int fontSize_;
+    bool bold_ = false;
+    int dpiY_;
+    std::optional<QRect> paintRect_;
+    chart::Color brush_ = 0xFFFFFF;
+    QFont font_;
+    QFontMetrics metrics_;
+};
+
+QColor ToQColor(chart::Color color);
