@@ -23,4 +23,8 @@ Error MissingAttribute();
 // byte sorts after ".".
 std::string DisplayMessage(std::string_view message);
 
+// The program's title in message boxes: the executable's file name without its folder, cut at
+// its first ".", every character after the first in lower case ("MYCHART.EXE" gives "Mychart").
+std::string ApplicationTitle(std::string_view executablePath);
+
 } // namespace chart

@@ -7,7 +7,7 @@
 namespace chart {
 
 // The largest chart text the XML view takes; larger files fail with "Text exceeds memo capacity".
-inline constexpr std::size_t MaxTextSize = 256u * 1024u * 1024u;
+inline constexpr std::size_t MaxTextSize = 64u * 1024u * 1024u;
 
 // Every line break (CR LF, lone CR, lone LF) made CR LF.
 std::string NormalizeLineBreaks(std::string_view bytes);
