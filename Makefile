@@ -16,14 +16,11 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	@bash scripts/start-cups || echo "CUPS could not start here: the spooler print test will skip."
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/app/tarrowby ]; then \
-	  $(BUILD)/app/tarrowby $(EXAMPLE); \
-	else \
-	  echo "The viewer is not built yet: only the chart library exists so far."; exit 1; \
-	fi
+	$(BUILD)/app/tarrowby $(EXAMPLE)
 
 clean:
 	rm -rf $(BUILD)

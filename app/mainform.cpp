@@ -409,7 +409,7 @@ void TMainForm::PrintToolButtonClick()
     if (printerPpi <= 0 || screenPpi <= 0)
         throw chart::Error("Printer selected is not valid");
 
-    SetScale(size * printerPpi / screenPpi);
+    SetScale(chart::PrintingUnit(size, printerPpi, screenPpi));
     Printing_ = true;
     bool begun = false;
     {

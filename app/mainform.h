@@ -65,6 +65,7 @@ public:
     QPlainTextEdit* XMLMemo() const { return XMLMemo_; }
     QScrollArea* ScrollBox() const { return ScrollBox_; }
     QAction* Button(const char* name) const;
+    QPrinter& Printer() const { return *Printer_; }
     // The XML view's text as the file's bytes (CR LF line breaks).
     std::string MemoBytes() const;
     // The chart is being drawn for a printer: the screen must not repaint meanwhile.

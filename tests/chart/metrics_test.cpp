@@ -67,3 +67,16 @@ TEST(Zoom, StaysWithinFourToFourteenAndDisablesAtTheBounds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrintingUnit, ProductFirstThenTruncate)
+{
+    const struct {
+        int Size, PrinterPpi, ScreenPpi, Unit;
+    } rows[] = {{8, 600, 96, 50}, {7, 600, 96, 43}, {8, 300, 120, 20}, {14, 1200, 96, 175}, {8, 96, 96, 8}};
+    for (const auto& row : rows)
+        EXPECT_EQ(chart::PrintingUnit(row.Size, row.PrinterPpi, row.ScreenPpi), row.Unit);
+}
+
+} // namespace

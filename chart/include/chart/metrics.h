@@ -23,6 +23,13 @@ struct LayoutMetrics {
 int PointsToPixels(int points, int ppi);
 int PixelsToPoints(int pixels, int ppi);
 
+// The spacing unit on a printer: the chart font's size scaled by the ratio of the printer's
+// horizontal resolution to the screen's, product first, truncated.
+inline int PrintingUnit(int size, int printerPpi, int screenPpi)
+{
+    return size * printerPpi / screenPpi;
+}
+
 inline constexpr int MinZoom = 4;
 inline constexpr int MaxZoom = 14;
 inline constexpr int StartZoom = 8;
