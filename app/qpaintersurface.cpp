@@ -2,6 +2,8 @@
 
 #include "chart/metrics.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -121,10 +123,23 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
 {
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top)
         return;
+    const QRect clipRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
+    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (textAsPaths_) {
+        QPainterPath glyphs;
+        glyphs.addText(x, y + metrics_.ascent(), font_, string);
+        if (!clipRect.contains(glyphs.boundingRect().toAlignedRect())) {
+            QPainterPath cut;
+            cut.addRect(clipRect);
+            glyphs = glyphs.intersected(cut);
+        }
+        painter_.fillPath(glyphs, Qt::black);
+        return;
+    }
     painter_.save();
-    painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top), Qt::IntersectClip);
+    painter_.setClipRect(clipRect, Qt::IntersectClip);
     painter_.setPen(Qt::black);
-    painter_.drawText(x, y + metrics_.ascent(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    painter_.drawText(x, y + metrics_.ascent(), string);
     painter_.restore();
 }
 

@@ -175,9 +175,10 @@ TEST(QPainterSurface, TextPaintsNothingOutsideItsRectangle)
              chart::DrawTextInRect(s, "Internationalisation first", r, chart::DT_CENTER | chart::DT_WORDBREAK);
          }},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Name);
+    for (const auto& row : rows) for (const bool asPaths : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << row.Name << (asPaths ? ", as outlines" : ", as text"));
         Canvas canvas(120, 50, 8, 96, Paper);
+        canvas.Surface.SetTextAsPaths(asPaths);
         canvas.Surface.SetBrushColor(0xF7F7F7);
         row.Draw(canvas.Surface, row.Clip);
         const QImage& image = canvas.Finish();
