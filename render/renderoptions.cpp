@@ -1,7 +1,5 @@
 #include "renderoptions.h"
 
-#include "chart/metrics.h"
-
 #include <QFileInfo>
 
 #include <algorithm>

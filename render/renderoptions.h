@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/metrics.h"
+
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,7 @@ struct RenderOptions {
     QString Output;
     OutputFormat Format = OutputFormat::Png;
     int Width = 1000;
-    int Zoom = 8;
+    int Zoom = chart::StartZoom;
     // The current month for the late test as "yyyymm"; none means the clock's.
     std::optional<std::string> AsOf;
     QPageSize::PageSizeId PageSize = QPageSize::A4;
