@@ -2,6 +2,8 @@
 
 #include "chart/metrics.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -58,27 +60,53 @@ void QPainterSurface::Rectangle(const chart::Rect& r)
     if (r.Right <= r.Left || r.Bottom <= r.Top)
         return;
     FillRect(r);
-    painter_.setPen(QPen(Qt::black, 0));
-    painter_.setBrush(Qt::NoBrush);
-    // A QRect outline covers width + 1 columns, hence the one less.
-    painter_.drawRect(QRect(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1));
+    // The outline as four one-pixel fills: a stroked QRect misses corner pixels on the raster
+    // engine (a one-pixel rectangle, a rectangle cut by the device's edge) and straddles pixel
+    // boundaries in SVG and PDF, where fills land on whole pixels.
+    const QColor black(Qt::black);
+    const int width = r.Right - r.Left;
+    const int height = r.Bottom - r.Top;
+    painter_.fillRect(QRect(r.Left, r.Top, width, 1), black);
+    if (height > 1)
+        painter_.fillRect(QRect(r.Left, r.Bottom - 1, width, 1), black);
+    if (height > 2) {
+        painter_.fillRect(QRect(r.Left, r.Top + 1, 1, height - 2), black);
+        if (width > 1)
+            painter_.fillRect(QRect(r.Right - 1, r.Top + 1, 1, height - 2), black);
+    }
 }
 
 void QPainterSurface::Line(int x1, int y1, int x2, int y2)
 {
-    if (x1 == x2 && y1 == y2)
+    // Pixel by pixel, the end point left out, so every device shows the same pixels; the
+    // chart's own lines are horizontal and come out as one fill.
+    const QColor black(Qt::black);
+    if (y1 == y2) {
+        if (x1 != x2)
+            painter_.fillRect(x1 < x2 ? QRect(x1, y1, x2 - x1, 1) : QRect(x2 + 1, y1, x1 - x2, 1), black);
         return;
-    // The end point is not drawn: stop one pixel short of it along the major axis.
-    const int dx = x2 - x1;
-    const int dy = y2 - y1;
-    int ex = x2;
-    int ey = y2;
-    if (std::abs(dx) >= std::abs(dy))
-        ex -= dx > 0 ? 1 : -1;
-    else
-        ey -= dy > 0 ? 1 : -1;
-    painter_.setPen(QPen(Qt::black, 0));
-    painter_.drawLine(x1, y1, ex, ey);
+    }
+    if (x1 == x2) {
+        painter_.fillRect(y1 < y2 ? QRect(x1, y1, 1, y2 - y1) : QRect(x1, y2 + 1, 1, y1 - y2), black);
+        return;
+    }
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (int x = x1, y = y1; x != x2 || y != y2;) {
+        painter_.fillRect(QRect(x, y, 1, 1), black);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
 }
 
 int QPainterSurface::TextHeight(std::string_view)
@@ -95,10 +123,23 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
 {
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top)
         return;
+    const QRect clipRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
+    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (textAsPaths_) {
+        QPainterPath glyphs;
+        glyphs.addText(x, y + metrics_.ascent(), font_, string);
+        if (!clipRect.contains(glyphs.boundingRect().toAlignedRect())) {
+            QPainterPath cut;
+            cut.addRect(clipRect);
+            glyphs = glyphs.intersected(cut);
+        }
+        painter_.fillPath(glyphs, Qt::black);
+        return;
+    }
     painter_.save();
-    painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top), Qt::IntersectClip);
+    painter_.setClipRect(clipRect, Qt::IntersectClip);
     painter_.setPen(Qt::black);
-    painter_.drawText(x, y + metrics_.ascent(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    painter_.drawText(x, y + metrics_.ascent(), string);
     painter_.restore();
 }
 

@@ -39,6 +39,10 @@ public:
 
     bool IsVisible(const chart::Rect& rect) const override;
 
+    // For devices that ignore clipping (QSvgGenerator): text is drawn as glyph outlines cut
+    // to the clip rectangle, so it shows exactly as measured and never outside its rectangle.
+    void SetTextAsPaths(bool asPaths) { textAsPaths_ = asPaths; }
+
     // The font as the chart asks for it: name, size in points at dpiY, bold.
     static QFont ChartFont(const QString& name, int points, bool bold, int dpiY);
 
@@ -52,6 +56,7 @@ private:
     int dpiY_;
     std::optional<QRect> paintRect_;
     chart::Color brush_ = 0xFFFFFF;
+    bool textAsPaths_ = false;
     QFont font_;
     QFontMetrics metrics_;
 };

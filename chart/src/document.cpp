@@ -8,6 +8,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -189,6 +190,10 @@ struct TreeBuilder {
         b->ErrorMessage = error->message ? error->message : "Unknown error";
         while (!b->ErrorMessage.empty() && (b->ErrorMessage.back() == '\n' || b->ErrorMessage.back() == ' '))
             b->ErrorMessage.pop_back();
+        // Some descriptions run over two lines ("indicate encoding !\nBytes: ..."); the
+        // message's first line holds the whole description.
+        std::replace_if(b->ErrorMessage.begin(), b->ErrorMessage.end(), [](char c) { return c == '\n' || c == '\r'; },
+                        ' ');
     }
 };
 

@@ -176,7 +176,11 @@ TEST(ReloadXML, EncodingFollowsTheXmlRules)
             ASSERT_TRUE(doc.XMLDoc.Active());
             EXPECT_EQ(doc.XMLDoc.GetAttr(doc.XMLDoc.Area(0), Attr::Name), row.AreaName);
         } else {
-            EXPECT_NE(MessageOf([&] { doc.ReloadXML(row.Text); }).find("\r\nLine: 2\r\n"), std::string::npos);
+            const std::string message = MessageOf([&] { doc.ReloadXML(row.Text); });
+            const auto second = message.find("\r\nLine: 2\r\n");
+            ASSERT_NE(second, std::string::npos) << message;
+            // The description stays on the first of the three lines.
+            EXPECT_EQ(message.substr(0, second).find_first_of("\r\n"), std::string::npos) << message;
             EXPECT_FALSE(doc.XMLDoc.Active());
         }
     }
