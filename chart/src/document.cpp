@@ -104,7 +104,7 @@ struct TreeBuilder {
     }
 
     static void StartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix,
-                             const xmlChar*, int, const xmlChar**, int nbAttributes, int,
+                             const xmlChar*, int, const xmlChar**, int nbAttributes, int nbDefaulted,
                              const xmlChar** attributes)
     {
         (void)localname;
@@ -113,7 +113,8 @@ struct TreeBuilder {
         b.FlushText();
         if (b.Depth == 1 || b.Depth == 2) {
             Node node;
-            for (int i = 0; i < nbAttributes; ++i) {
+            // Defaults declared in the DTD come last; only what the element itself says counts.
+            for (int i = 0; i < nbAttributes - nbDefaulted; ++i) {
                 const xmlChar** a = attributes + 5 * i;
                 if (a[1] != nullptr)
                     continue;

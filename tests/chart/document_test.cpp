@@ -126,6 +126,22 @@ TEST(GetAttr, MatchesNamesExactlyAndReadsFeatureCountLeniently)
     EXPECT_EQ(tree.GetIntAttr(tree.FeatureSet(0, 3), Attr::FeatureCount, 7), 7);
 }
 
+TEST(ReloadXML, AttributeDefaultsOfTheDtdAreNeverApplied)
+{
+    ChartDocument doc;
+    doc.ReloadXML(Crlf({"<!DOCTYPE Chart [",
+                        "<!ATTLIST Area Name CDATA \"Default\">",
+                        "<!ATTLIST FeatureSet PercentComplete CDATA \"50\" FeatureCount CDATA #FIXED \"9\">",
+                        "]>",
+                        "<Chart><Area><FeatureSet Name=\"S\" FeatureCount=\"9\"/></Area></Chart>"}));
+    const auto& tree = doc.XMLDoc;
+    ASSERT_TRUE(tree.Active());
+    EXPECT_FALSE(tree.Attribute(tree.Area(0), Attr::Name).has_value());
+    EXPECT_FALSE(tree.Attribute(tree.FeatureSet(0, 0), Attr::PercentComplete).has_value());
+    EXPECT_EQ(tree.GetAttr(tree.FeatureSet(0, 0), Attr::Name), "S");
+    EXPECT_EQ(tree.GetIntAttr(tree.FeatureSet(0, 0), Attr::FeatureCount, 0), 9);
+}
+
 TEST(ReloadXML, ParseFailureGivesThreeLinesAndKeepsTheFlag)
 {
     ChartDocument doc;
