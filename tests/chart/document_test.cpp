@@ -243,6 +243,59 @@ TEST(ReloadXML, EntityExpansionIsBounded)
     EXPECT_NE(message.find("\r\nLine: "), std::string::npos) << message;
 }
 
+// Each reference stays within libxml2 2.9's own guard, but together they would hand over
+// gigabytes, which takes minutes; the parse must fail where the references stand instead.
+TEST(ReloadXML, EntityExpansionIsBoundedInTotal)
+{
+    const std::string big(32 * 1024, 'a');
+    std::string refs;
+    for (int i = 0; i < 2000; ++i)
+        refs += "&big;";
+    std::string elements;
+    for (int i = 0; i < 2000; ++i)
+        elements += "<x Other=\"&big;&big;&big;\"/>";
+    std::string markup;
+    for (int i = 0; i < 8 * 1024; ++i)
+        markup += "<y/>";
+    const struct {
+        const char* Name;
+        std::string Entity;
+        std::string Area;
+    } rows[] = {
+        {"in content", big, "<Area Name=\"A\">" + refs + "</Area>"},
+        {"in an attribute value", big, "<Area Name=\"A" + refs.substr(0, 5 * 300) + "\"/>"},
+        {"in attributes of many elements", big, "<Area Name=\"A\">" + elements + "</Area>"},
+        {"as markup in content", markup, "<Area Name=\"A\"><z>" + refs + "</z></Area>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChartDocument doc;
+        doc.XMLMemoChange();
+        const std::string message = MessageOf([&] {
+            doc.ReloadXML(Crlf({"<?xml version=\"1.0\"?>", "<!DOCTYPE Chart [", "<!ENTITY big \"", row.Entity.c_str(),
+                                "\">]>", "<Chart>", row.Area.c_str(), "</Chart>"}));
+        });
+        EXPECT_EQ(message.substr(0, 22), "Fatal error at line 7,");
+        EXPECT_NE(message.find(": Maximum entity amplification factor exceeded\r\nLine: 7\r\n<Area Name=\"A"),
+                  std::string::npos)
+            << message.substr(0, 200);
+        EXPECT_FALSE(doc.XMLDoc.Active());
+        EXPECT_TRUE(doc.XMLChanged);
+    }
+}
+
+TEST(ReloadXML, ParseFailureInsideAnEntityNamesTheLineOfTheReference)
+{
+    ChartDocument doc;
+    const std::string message = MessageOf([&] {
+        doc.ReloadXML(Crlf({"<!DOCTYPE Chart [", "<!ENTITY twice \"<FeatureSet Name='a' Name='b'/>\">", "]>", "<Chart>",
+                            "<Area Name=\"A\">&twice;</Area>", "</Chart>"}));
+    });
+    EXPECT_EQ(message.substr(0, 22), "Fatal error at line 5,") << message;
+    EXPECT_NE(message.find("Attribute Name redefined\r\nLine: 5\r\n<Area Name=\"A\">&twice;</Area>"), std::string::npos)
+        << message;
+}
+
 TEST(ReloadXML, InternalEntitiesAreSubstituted)
 {
     ChartDocument doc;
