@@ -249,6 +249,10 @@ struct TreeBuilder {
         b->ErrorMessage = error->message ? error->message : "Unknown error";
         while (!b->ErrorMessage.empty() && (b->ErrorMessage.back() == '\n' || b->ErrorMessage.back() == ' '))
             b->ErrorMessage.pop_back();
+        // The description is the first of the message's three lines, whole.
+        for (char& c : b->ErrorMessage)
+            if (c == '\r' || c == '\n')
+                c = ' ';
     }
 };
 

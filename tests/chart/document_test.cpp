@@ -296,6 +296,14 @@ TEST(ReloadXML, ParseFailureInsideAnEntityNamesTheLineOfTheReference)
         << message;
 }
 
+TEST(ReloadXML, ParseFailureDescriptionIsOneLine)
+{
+    ChartDocument doc;
+    const std::string message = MessageOf([&] { doc.ReloadXML(Crlf({"<C>", "<Area Name=\"Caf\xE9\"/>", "</C>"})); });
+    EXPECT_EQ(message, "Fatal error at line 2, position 16: Input is not proper UTF-8, indicate encoding ! "
+                       "Bytes: 0xE9 0x22 0x2F 0x3E\r\nLine: 2\r\n<Area Name=\"Caf\xE9\"/>");
+}
+
 TEST(ReloadXML, InternalEntitiesAreSubstituted)
 {
     ChartDocument doc;
