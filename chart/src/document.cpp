@@ -29,6 +29,10 @@ xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPt
     return nullptr;
 }
 
+// Nothing is logged: libxml2's encoding converters report to this channel, not to the parser
+// context's error handler, which gives the failure its message.
+void DiscardGenericError(void*, const char*, ...) {}
+
 struct CtxtDeleter {
     void operator()(xmlParserCtxtPtr ctxt) const
     {
@@ -273,6 +277,8 @@ void Document::Parse(std::string_view text)
     static const bool loaderSet = [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
+        xmlSetGenericErrorFunc(nullptr, DiscardGenericError);
+        xmlThrDefSetGenericErrorFunc(nullptr, DiscardGenericError);
         return true;
     }();
     (void)loaderSet;

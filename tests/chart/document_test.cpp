@@ -304,6 +304,18 @@ TEST(ReloadXML, ParseFailureDescriptionIsOneLine)
                        "Bytes: 0xE9 0x22 0x2F 0x3E\r\nLine: 2\r\n<Area Name=\"Caf\xE9\"/>");
 }
 
+TEST(ReloadXML, WritesNothingToStandardError)
+{
+    // Bytes that the declared encoding cannot convert make libxml2's converter complain.
+    ChartDocument doc;
+    testing::internal::CaptureStderr();
+    const std::string message = MessageOf([&] {
+        doc.ReloadXML(Crlf({"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>", "<C>", "<Area Name=\"\xFF\xFE\"/>", "</C>"}));
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(message.find("\r\nLine: 3\r\n"), std::string::npos) << message;
+}
+
 TEST(ReloadXML, InternalEntitiesAreSubstituted)
 {
     ChartDocument doc;
