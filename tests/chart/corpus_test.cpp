@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -40,6 +41,12 @@ struct CorpusCase {
     std::string File;
     std::string Outcome; // as the manifest writes it
 };
+
+// Names the case in test listings by its file.
+void PrintTo(const CorpusCase& row, std::ostream* os)
+{
+    *os << row.File;
+}
 
 std::string Unescape(std::string_view text)
 {
