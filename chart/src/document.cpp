@@ -19,11 +19,20 @@ namespace {
 constexpr std::array<std::string_view, AttrCount> AttrNames{
     "Name", "DueDate", "ChiefProgrammer", "PercentComplete", "FeatureCount"};
 
+// Entity references may expand to this many times the text, plus the allowance: the bound
+// libxml2 2.11 and later set, which 2.9 lacks (a quadratic blow-up passes its own guard).
+constexpr std::size_t MaxAmplification = 5;
+constexpr std::size_t AmplificationAllowance = std::size_t{1} << 20;
+
 // Nothing outside the text is ever read: no external entity, no DTD, no network.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
 {
     return nullptr;
 }
+
+// Nothing is logged: libxml2's encoding converters report to this channel, not to the parser
+// context's error handler, which gives the failure its message.
+void DiscardGenericError(void*, const char*, ...) {}
 
 struct CtxtDeleter {
     void operator()(xmlParserCtxtPtr ctxt) const
@@ -70,11 +79,18 @@ std::string_view FirstChars(std::string_view text, std::size_t count)
 
 // Builds the document from SAX events, keeping only what the chart reads.
 struct TreeBuilder {
+    explicit TreeBuilder(Document& doc) : Doc(doc) {}
+
     Document& Doc;
     int Depth = 0; // 1 inside the root, 2 inside an area, 3 inside a feature set
     bool PendingText = false;
     bool PendingNonBlank = false;
     bool Overflow = false;
+
+    // The document's own parser context; an entity's content is parsed in a context of its own.
+    xmlParserCtxtPtr Main = nullptr;
+    // What entity references may still expand to, in bytes.
+    std::size_t ExpansionLeft = 0;
 
     bool HaveError = false;
     int ErrorLevel = 0;
@@ -104,8 +120,52 @@ struct TreeBuilder {
         return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
     }
 
+    // Where the parse stands in the text itself, also while it reads an entity's content.
+    void AtDocumentPosition(int& line, int& column) const
+    {
+        const xmlParserInputPtr input = Main->inputTab[0];
+        line = input->line;
+        column = input->col;
+    }
+
+    // Every entity reference, in content, attribute values and the DTD, is looked up here as it
+    // is expanded. Past the bound the entity is not found any more, so nothing expands further
+    // and the parse fails with the bound's message.
+    xmlEntityPtr Expand(void* ctx, xmlEntityPtr entity)
+    {
+        if (entity == nullptr || entity->etype == XML_INTERNAL_PREDEFINED_ENTITY)
+            return entity;
+        const auto size = static_cast<std::size_t>(entity->length > 0 ? entity->length : 0) + 1;
+        if (size <= ExpansionLeft) {
+            ExpansionLeft -= size;
+            return entity;
+        }
+        ExpansionLeft = 0;
+        // As after a fatal error: libxml2 looks an entity up by itself while the document
+        // still counts as well-formed, and it sends no further events.
+        for (auto* c : {static_cast<xmlParserCtxtPtr>(ctx), Main}) {
+            c->wellFormed = 0;
+            c->disableSAX = 1;
+        }
+        if (!HaveError || ErrorLevel != XML_ERR_FATAL) {
+            HaveError = true;
+            ErrorLevel = XML_ERR_FATAL;
+            ErrorMessage = "Maximum entity amplification factor exceeded";
+            AtDocumentPosition(ErrorLine, ErrorColumn);
+        }
+        return nullptr;
+    }
+    static xmlEntityPtr GetEntity(void* ctx, const xmlChar* name)
+    {
+        return From(ctx).Expand(ctx, xmlSAX2GetEntity(ctx, name));
+    }
+    static xmlEntityPtr GetParameterEntity(void* ctx, const xmlChar* name)
+    {
+        return From(ctx).Expand(ctx, xmlSAX2GetParameterEntity(ctx, name));
+    }
+
     static void StartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix,
-                             const xmlChar*, int, const xmlChar**, int nbAttributes, int,
+                             const xmlChar*, int, const xmlChar**, int nbAttributes, int nbDefaulted,
                              const xmlChar** attributes)
     {
         (void)localname;
@@ -114,7 +174,8 @@ struct TreeBuilder {
         b.FlushText();
         if (b.Depth == 1 || b.Depth == 2) {
             Node node;
-            for (int i = 0; i < nbAttributes; ++i) {
+            // Defaults declared in the DTD come last; only what the element itself says counts.
+            for (int i = 0; i < nbAttributes - nbDefaulted; ++i) {
                 const xmlChar** a = attributes + 5 * i;
                 if (a[1] != nullptr)
                     continue;
@@ -187,13 +248,16 @@ struct TreeBuilder {
         b->ErrorLevel = error->level;
         b->ErrorLine = error->line;
         b->ErrorColumn = error->int2;
+        // Inside an entity libxml2 counts lines and positions in the entity's own text.
+        if (ctxt != b->Main || b->Main->inputNr > 1)
+            b->AtDocumentPosition(b->ErrorLine, b->ErrorColumn);
         b->ErrorMessage = error->message ? error->message : "Unknown error";
         while (!b->ErrorMessage.empty() && (b->ErrorMessage.back() == '\n' || b->ErrorMessage.back() == ' '))
             b->ErrorMessage.pop_back();
-        // Some descriptions run over two lines ("indicate encoding !\nBytes: ..."); the
-        // message's first line holds the whole description.
-        std::replace_if(b->ErrorMessage.begin(), b->ErrorMessage.end(), [](char c) { return c == '\n' || c == '\r'; },
-                        ' ');
+        // The description is the first of the message's three lines, whole.
+        for (char& c : b->ErrorMessage)
+            if (c == '\r' || c == '\n')
+                c = ' ';
     }
 };
 
@@ -214,6 +278,8 @@ void Document::Parse(std::string_view text)
     static const bool loaderSet = [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
+        xmlSetGenericErrorFunc(nullptr, DiscardGenericError);
+        xmlThrDefSetGenericErrorFunc(nullptr, DiscardGenericError);
         return true;
     }();
     (void)loaderSet;
@@ -231,12 +297,16 @@ void Document::Parse(std::string_view text)
     sax->cdataBlock = TreeBuilder::CData;
     sax->comment = TreeBuilder::Comment;
     sax->processingInstruction = TreeBuilder::ProcessingInstruction;
+    sax->getEntity = TreeBuilder::GetEntity;
+    sax->getParameterEntity = TreeBuilder::GetParameterEntity;
     sax->reference = nullptr;
     sax->serror = TreeBuilder::StructuredError;
     sax->error = nullptr;
     sax->warning = nullptr;
 
-    TreeBuilder builder{*this, 0, false, false, false, false, 0, 0, 0, {}};
+    TreeBuilder builder(*this);
+    builder.Main = ctxt.get();
+    builder.ExpansionLeft = MaxAmplification * text.size() + AmplificationAllowance;
     ctxt->_private = &builder;
     xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
 

@@ -126,6 +126,22 @@ TEST(GetAttr, MatchesNamesExactlyAndReadsFeatureCountLeniently)
     EXPECT_EQ(tree.GetIntAttr(tree.FeatureSet(0, 3), Attr::FeatureCount, 7), 7);
 }
 
+TEST(ReloadXML, AttributeDefaultsOfTheDtdAreNeverApplied)
+{
+    ChartDocument doc;
+    doc.ReloadXML(Crlf({"<!DOCTYPE Chart [",
+                        "<!ATTLIST Area Name CDATA \"Default\">",
+                        "<!ATTLIST FeatureSet PercentComplete CDATA \"50\" FeatureCount CDATA #FIXED \"9\">",
+                        "]>",
+                        "<Chart><Area><FeatureSet Name=\"S\" FeatureCount=\"9\"/></Area></Chart>"}));
+    const auto& tree = doc.XMLDoc;
+    ASSERT_TRUE(tree.Active());
+    EXPECT_FALSE(tree.Attribute(tree.Area(0), Attr::Name).has_value());
+    EXPECT_FALSE(tree.Attribute(tree.FeatureSet(0, 0), Attr::PercentComplete).has_value());
+    EXPECT_EQ(tree.GetAttr(tree.FeatureSet(0, 0), Attr::Name), "S");
+    EXPECT_EQ(tree.GetIntAttr(tree.FeatureSet(0, 0), Attr::FeatureCount, 0), 9);
+}
+
 TEST(ReloadXML, ParseFailureGivesThreeLinesAndKeepsTheFlag)
 {
     ChartDocument doc;
@@ -229,6 +245,79 @@ TEST(ReloadXML, EntityExpansionIsBounded)
     const std::string message = MessageOf([&] { doc.ReloadXML(laughs); });
     EXPECT_FALSE(doc.XMLDoc.Active());
     EXPECT_NE(message.find("\r\nLine: "), std::string::npos) << message;
+}
+
+// Each reference stays within libxml2 2.9's own guard, but together they would hand over
+// gigabytes, which takes minutes; the parse must fail where the references stand instead.
+TEST(ReloadXML, EntityExpansionIsBoundedInTotal)
+{
+    const std::string big(32 * 1024, 'a');
+    std::string refs;
+    for (int i = 0; i < 2000; ++i)
+        refs += "&big;";
+    std::string elements;
+    for (int i = 0; i < 2000; ++i)
+        elements += "<x Other=\"&big;&big;&big;\"/>";
+    std::string markup;
+    for (int i = 0; i < 8 * 1024; ++i)
+        markup += "<y/>";
+    const struct {
+        const char* Name;
+        std::string Entity;
+        std::string Area;
+    } rows[] = {
+        {"in content", big, "<Area Name=\"A\">" + refs + "</Area>"},
+        {"in an attribute value", big, "<Area Name=\"A" + refs.substr(0, 5 * 300) + "\"/>"},
+        {"in attributes of many elements", big, "<Area Name=\"A\">" + elements + "</Area>"},
+        {"as markup in content", markup, "<Area Name=\"A\"><z>" + refs + "</z></Area>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChartDocument doc;
+        doc.XMLMemoChange();
+        const std::string message = MessageOf([&] {
+            doc.ReloadXML(Crlf({"<?xml version=\"1.0\"?>", "<!DOCTYPE Chart [", "<!ENTITY big \"", row.Entity.c_str(),
+                                "\">]>", "<Chart>", row.Area.c_str(), "</Chart>"}));
+        });
+        EXPECT_EQ(message.substr(0, 22), "Fatal error at line 7,");
+        EXPECT_NE(message.find(": Maximum entity amplification factor exceeded\r\nLine: 7\r\n<Area Name=\"A"),
+                  std::string::npos)
+            << message.substr(0, 200);
+        EXPECT_FALSE(doc.XMLDoc.Active());
+        EXPECT_TRUE(doc.XMLChanged);
+    }
+}
+
+TEST(ReloadXML, ParseFailureInsideAnEntityNamesTheLineOfTheReference)
+{
+    ChartDocument doc;
+    const std::string message = MessageOf([&] {
+        doc.ReloadXML(Crlf({"<!DOCTYPE Chart [", "<!ENTITY twice \"<FeatureSet Name='a' Name='b'/>\">", "]>", "<Chart>",
+                            "<Area Name=\"A\">&twice;</Area>", "</Chart>"}));
+    });
+    EXPECT_EQ(message.substr(0, 22), "Fatal error at line 5,") << message;
+    EXPECT_NE(message.find("Attribute Name redefined\r\nLine: 5\r\n<Area Name=\"A\">&twice;</Area>"), std::string::npos)
+        << message;
+}
+
+TEST(ReloadXML, ParseFailureDescriptionIsOneLine)
+{
+    ChartDocument doc;
+    const std::string message = MessageOf([&] { doc.ReloadXML(Crlf({"<C>", "<Area Name=\"Caf\xE9\"/>", "</C>"})); });
+    EXPECT_EQ(message, "Fatal error at line 2, position 16: Input is not proper UTF-8, indicate encoding ! "
+                       "Bytes: 0xE9 0x22 0x2F 0x3E\r\nLine: 2\r\n<Area Name=\"Caf\xE9\"/>");
+}
+
+TEST(ReloadXML, WritesNothingToStandardError)
+{
+    // Bytes that the declared encoding cannot convert make libxml2's converter complain.
+    ChartDocument doc;
+    testing::internal::CaptureStderr();
+    const std::string message = MessageOf([&] {
+        doc.ReloadXML(Crlf({"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>", "<C>", "<Area Name=\"\xFF\xFE\"/>", "</C>"}));
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(message.find("\r\nLine: 3\r\n"), std::string::npos) << message;
 }
 
 TEST(ReloadXML, InternalEntitiesAreSubstituted)
