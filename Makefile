@@ -4,7 +4,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/project.xml
 
-.PHONY: deps configure build test run bench clean
+FUZZ_SECONDS ?= 600
+
+.PHONY: deps configure build test run fuzz fuzz-smoke test-asan clean
 
 deps:
 	bash scripts/install-deps
@@ -22,5 +24,17 @@ test: build
 run: build
 	$(BUILD)/app/tarrowby $(EXAMPLE)
 
+# Each fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer, ASan + UBSan).
+fuzz: deps
+	bash scripts/fuzz $(FUZZ_SECONDS)
+
+# About twenty seconds a target: what CI runs.
+fuzz-smoke: deps
+	bash scripts/fuzz-smoke
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	bash scripts/test-asan
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz build-asan

@@ -9,6 +9,7 @@
 #include "chart/metrics.h"
 
 #include "recordingsurface.h"
+#include "../corpus/manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,38 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CorpusCase {
-    std::string File;
-    std::string Outcome; // as the manifest writes it
-};
-
-// Names the case in test listings by its file.
-void PrintTo(const CorpusCase& row, std::ostream* os)
-{
-    *os << row.File;
-}
-
-std::string Unescape(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        switch (text[++i]) {
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'x':
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-            break;
-        default: out += text[i]; break;
-        }
-    }
-    return out;
-}
+using corpus::CorpusCase;
+using corpus::Locate;
 
 // The manifest's form of an outcome, the inverse of Unescape with {path} put back.
 std::string Escape(std::string text, const std::string& path)
@@ -94,31 +65,6 @@ std::string Escape(std::string text, const std::string& path)
         }
     }
     return out;
-}
-
-std::vector<CorpusCase> LoadManifest()
-{
-    std::ifstream in(fs::path(TARROWBY_CORPUS_DIR) / "expected.tsv");
-    if (!in)
-        throw std::runtime_error("cannot read the corpus manifest");
-    std::vector<CorpusCase> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line.front() == '#')
-            continue;
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos)
-            throw std::runtime_error("manifest line without a tab: " + line);
-        cases.push_back({line.substr(0, tab), line.substr(tab + 1)});
-    }
-    return cases;
-}
-
-fs::path Locate(const std::string& file)
-{
-    for (const fs::path& dir : {fs::path(TARROWBY_CORPUS_DIR), fs::path(TARROWBY_GENERATED_CORPUS_DIR)})
-        if (fs::exists(dir / file))
-            return dir / file;
-    return {};
 }
 
 // What the viewer does with the file: load it into the XML view, then one screen pass.
@@ -192,9 +138,7 @@ TEST_P(Corpus, GivesItsExpectedOutcome)
     // The process's peak since this case began can only be lower than its peak so far.
     const long growthKb = std::max(0L, PeakKb() - residentBefore);
 
-    std::string expected = Unescape(row.Outcome);
-    if (const std::size_t at = expected.find("{path}"); at != std::string::npos)
-        expected.replace(at, 6, path.string());
+    const std::string expected = corpus::Expected(row, path);
     EXPECT_EQ(outcome, expected) << "as a manifest line:\n" << row.File << '\t' << Escape(outcome, path.string());
 
     std::printf("[ corpus   ] %s: %.1f ms, peak RSS growth at most %ld KiB\n", row.File.c_str(), elapsed.count(),
@@ -215,6 +159,6 @@ std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(LoadManifest()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus::LoadManifest()), CaseName);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include "runrender.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -29,33 +31,6 @@ constexpr QRgb Band = 0xF7F7F7;
 constexpr QRgb Complete = 0x40FF40;
 constexpr QRgb Late = 0xFF2A40;
 constexpr QRgb InProgress = 0x86DCFF;
-
-struct Result {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the program with no display and no platform chosen, in the C locale.
-Result RunRender(const QStringList& arguments, const QString& workingDirectory = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(u"LC_ALL"_s, u"C"_s);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(TARROWBY_RENDER), arguments);
-    process.waitForFinished(-1);
-    Result result;
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.ExitCode = process.exitCode();
-    result.Out = process.readAllStandardOutput().toStdString();
-    result.Err = process.readAllStandardError().toStdString();
-    return result;
-}
 
 QString Example(const char* name)
 {
