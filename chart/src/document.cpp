@@ -269,18 +269,9 @@ std::optional<std::string_view> Document::Attribute(const Node& node, Attr attr)
     return std::string_view(values_).substr(node.Offset[k], node.Length[k]);
 }
 
-std::string_view Document::GetAttr(const Node& node, Attr attr) const
+void Document::FailMissingAttribute()
 {
-    if (auto value = Attribute(node, attr))
-        return *value;
     throw MissingAttribute();
-}
-
-std::int32_t Document::GetIntAttr(const Node& node, Attr attr, std::int32_t fallback) const
-{
-    if (auto value = Attribute(node, attr))
-        return StrToIntDef(*value, fallback);
-    return fallback;
 }
 
 void ChartDocument::ReloadXML(std::string_view text)
