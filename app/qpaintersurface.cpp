@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+constexpr std::size_t MaxShapedTexts = 4096;
+
+} // namespace
+
 QColor ToQColor(chart::Color color)
 {
     return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
@@ -20,11 +26,13 @@ QFont QPainterSurface::ChartFont(const QString& name, int points, bool bold, int
 
 QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
                                  std::optional<QRect> paintRect)
-    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect),
-      font_(ChartFont(fontName, fontSize, false, dpiY)), metrics_(font_, painter.device())
+    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect)
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setFont(font_);
+    // The pen never changes and only outlines use it; fills take the colour directly.
+    painter_.setPen(QPen(Qt::black, 0));
+    painter_.setBrush(Qt::NoBrush);
+    UpdateFont();
 }
 
 void QPainterSurface::SetFontSize(int points)
@@ -41,9 +49,21 @@ void QPainterSurface::SetFontBold(bool bold)
 
 void QPainterSurface::UpdateFont()
 {
-    font_ = ChartFont(fontName_, fontSize_, bold_, dpiY_);
-    metrics_ = QFontMetrics(font_, painter_.device());
-    painter_.setFont(font_);
+    font_ = nullptr;
+    for (const auto& entry : fonts_) {
+        if (entry->Size == fontSize_ && entry->Bold == bold_) {
+            font_ = entry.get();
+            break;
+        }
+    }
+    if (font_ == nullptr) {
+        QFont font = ChartFont(fontName_, fontSize_, bold_, dpiY_);
+        QFontMetrics metrics(font, painter_.device());
+        fonts_.push_back(std::unique_ptr<FontEntry>(
+            new FontEntry{fontSize_, bold_, font, metrics, metrics.height(), metrics.ascent(), {}}));
+        font_ = fonts_.back().get();
+    }
+    painter_.setFont(font_->Font);
 }
 
 void QPainterSurface::FillRect(const chart::Rect& r)
@@ -58,8 +78,6 @@ void QPainterSurface::Rectangle(const chart::Rect& r)
     if (r.Right <= r.Left || r.Bottom <= r.Top)
         return;
     FillRect(r);
-    painter_.setPen(QPen(Qt::black, 0));
-    painter_.setBrush(Qt::NoBrush);
     // A QRect outline covers width + 1 columns, hence the one less.
     painter_.drawRect(QRect(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1));
 }
@@ -77,28 +95,50 @@ void QPainterSurface::Line(int x1, int y1, int x2, int y2)
         ex -= dx > 0 ? 1 : -1;
     else
         ey -= dy > 0 ? 1 : -1;
-    painter_.setPen(QPen(Qt::black, 0));
     painter_.drawLine(x1, y1, ex, ey);
 }
 
 int QPainterSurface::TextHeight(std::string_view)
 {
-    return metrics_.height();
+    return font_->Height;
+}
+
+QPainterSurface::Shaped& QPainterSurface::ShapedText(std::string_view text)
+{
+    auto& texts = font_->Texts;
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        // A paint shows a few hundred texts; a print job of a large chart would keep them all.
+        if (texts.size() >= MaxShapedTexts)
+            texts.clear();
+        it = texts.emplace(text, Shaped{}).first;
+    }
+    return it->second;
 }
 
 int QPainterSurface::TextWidth(std::string_view text)
 {
-    return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    Shaped& shaped = ShapedText(text);
+    if (shaped.Width < 0)
+        shaped.Width =
+            font_->Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return shaped.Width;
 }
 
 void QPainterSurface::DrawString(int x, int y, std::string_view text, const chart::Rect& clip)
 {
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top)
         return;
+    Shaped& shaped = ShapedText(text);
+    if (!shaped.Static) {
+        // Plain text: a name holding "<" is not markup.
+        shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        shaped.Static->setTextFormat(Qt::PlainText);
+    }
     painter_.save();
     painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top), Qt::IntersectClip);
-    painter_.setPen(Qt::black);
-    painter_.drawText(x, y + metrics_.ascent(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // Top-left placement puts the baseline at y + ascent, where drawText would put it.
+    painter_.drawStaticText(x, y, *shaped.Static);
     painter_.restore();
 }
 
