@@ -8,6 +8,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -31,6 +32,22 @@ struct CtxtDeleter {
             xmlFreeDoc(ctxt->myDoc);
         ctxt->myDoc = nullptr;
         xmlFreeParserCtxt(ctxt);
+    }
+};
+
+// Hands the text to the parser piece by piece, as a file would.
+struct TextReader {
+    const char* Next;
+    std::size_t Left;
+
+    static int Read(void* context, char* buffer, int length)
+    {
+        auto& reader = *static_cast<TextReader*>(context);
+        const std::size_t count = std::min(reader.Left, static_cast<std::size_t>(length > 0 ? length : 0));
+        std::memcpy(buffer, reader.Next, count);
+        reader.Next += count;
+        reader.Left -= count;
+        return static_cast<int>(count);
     }
 };
 
@@ -75,6 +92,10 @@ struct TreeBuilder {
     bool PendingNonBlank = false;
     bool Overflow = false;
 
+    // The five names as the parser's dictionary holds them: attribute names reach the SAX
+    // handler interned there, so a pointer comparison finds them.
+    std::array<const xmlChar*, AttrCount> Names{};
+
     bool HaveError = false;
     int ErrorLevel = 0;
     int ErrorLine = 0;
@@ -117,9 +138,8 @@ struct TreeBuilder {
                 const xmlChar** a = attributes + 5 * i;
                 if (a[1] != nullptr)
                     continue;
-                const std::string_view name(reinterpret_cast<const char*>(a[0]));
                 for (std::size_t k = 0; k < AttrCount; ++k) {
-                    if (name != AttrNames[k])
+                    if (a[0] != b.Names[k])
                         continue;
                     const auto* begin = reinterpret_cast<const char*>(a[3]);
                     const auto* end = reinterpret_cast<const char*>(a[4]);
@@ -213,8 +233,11 @@ void Document::Parse(std::string_view text)
     }();
     (void)loaderSet;
 
+    // The parser pulls the text in small pieces instead of taking a copy of it whole, which
+    // for a large chart would be the largest allocation of the reload.
+    TextReader reader{text.data(), text.size()};
     std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(
-        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+        xmlCreateIOParserCtxt(nullptr, nullptr, TextReader::Read, nullptr, &reader, XML_CHAR_ENCODING_NONE));
     if (!ctxt)
         throw Error("Out of memory");
 
@@ -231,7 +254,13 @@ void Document::Parse(std::string_view text)
     sax->error = nullptr;
     sax->warning = nullptr;
 
-    TreeBuilder builder{*this, 0, false, false, false, false, 0, 0, 0, {}};
+    TreeBuilder builder{*this, 0, false, false, false, {}, false, 0, 0, 0, {}};
+    for (std::size_t k = 0; k < AttrCount; ++k) {
+        builder.Names[k] = xmlDictLookup(ctxt->dict, reinterpret_cast<const xmlChar*>(AttrNames[k].data()),
+                                         static_cast<int>(AttrNames[k].size()));
+        if (builder.Names[k] == nullptr)
+            throw Error("Out of memory");
+    }
     ctxt->_private = &builder;
     xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
 
@@ -277,7 +306,7 @@ void Document::FailMissingAttribute()
 void ChartDocument::ReloadXML(std::string_view text)
 {
     XMLDoc.Clear();
-    if (CountLines(text) > 2) {
+    if (HasMoreLinesThan(text, 2)) {
         // Every line, the last one included, reaches the parser followed by CR LF.
         if (IsCrLfText(text) && text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
             XMLDoc.Parse(text);
