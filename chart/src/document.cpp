@@ -226,6 +226,18 @@ void Document::Parse(std::string_view text)
     if (text.size() > static_cast<std::size_t>(INT32_MAX))
         throw Error("Text exceeds memo capacity");
 
+    // Room for the tree, taken once: growing by doubling would copy it and hold old and new at
+    // once. Every kept value is bytes of the text, and every node begins with "<"; a feature
+    // set worth the name takes 48 bytes or more, which bounds the room for texts of tiny
+    // elements. Room never written is never resident.
+    std::size_t marks = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* at = static_cast<const char*>(std::memchr(text.data(), '<', text.size())); at != nullptr;
+         at = static_cast<const char*>(std::memchr(at + 1, '<', static_cast<std::size_t>(end - at - 1))))
+        ++marks;
+    featureSets_.reserve(std::min(marks, text.size() / 48));
+    values_.reserve(text.size());
+
     static const bool loaderSet = [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
@@ -284,9 +296,6 @@ void Document::Parse(std::string_view text)
                     std::to_string(builder.ErrorLine) + "\r\n" +
                     std::string(FirstChars(LineOf(text, builder.ErrorLine), 40)));
     }
-    areas_.shrink_to_fit();
-    featureSets_.shrink_to_fit();
-    values_.shrink_to_fit();
     active_ = true;
 }
 
