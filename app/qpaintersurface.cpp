@@ -2,6 +2,8 @@
 
 #include "chart/metrics.h"
 
+#include <QPaintEngine>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -32,6 +34,9 @@ QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int
     // The pen never changes and only outlines use it; fills take the colour directly.
     painter_.setPen(QPen(Qt::black, 0));
     painter_.setBrush(Qt::NoBrush);
+    // Prepared text draws exactly as drawText only where glyphs land on pixels; a vector
+    // device (PDF, SVG, printer) would get the layout's fractional baseline instead.
+    staticText_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster;
     UpdateFont();
 }
 
@@ -129,16 +134,20 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
 {
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top)
         return;
-    Shaped& shaped = ShapedText(text);
-    if (!shaped.Static) {
-        // Plain text: a name holding "<" is not markup.
-        shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        shaped.Static->setTextFormat(Qt::PlainText);
-    }
     painter_.save();
     painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top), Qt::IntersectClip);
-    // Top-left placement puts the baseline at y + ascent, where drawText would put it.
-    painter_.drawStaticText(x, y, *shaped.Static);
+    if (staticText_) {
+        Shaped& shaped = ShapedText(text);
+        if (!shaped.Static) {
+            // Plain text: a name holding "<" is not markup.
+            shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            shaped.Static->setTextFormat(Qt::PlainText);
+        }
+        // Top-left placement puts the baseline at y + ascent, where drawText puts it.
+        painter_.drawStaticText(x, y, *shaped.Static);
+    } else {
+        painter_.drawText(x, y + font_->Ascent, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
     painter_.restore();
 }
 

@@ -81,6 +81,7 @@ private:
     bool bold_ = false;
     int dpiY_;
     std::optional<QRect> paintRect_;
+    bool staticText_ = false;
     chart::Color brush_ = 0xFFFFFF;
     // The chart switches between its text font and the header's; each stays built.
     std::vector<std::unique_ptr<FontEntry>> fonts_;

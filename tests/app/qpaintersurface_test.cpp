@@ -1,9 +1,13 @@
 #include "qpaintersurface.h"
 
 #include "chart/layout.h"
+#include "chart/metrics.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 
 #include <gtest/gtest.h>
 
@@ -145,34 +149,80 @@ TEST(QPainterSurface, MeasuresInTheFontCurrentlySet)
     }
 }
 
-// Drawn text is plain text at its baseline, as QPainter::drawText draws it, clipped.
+// Drawn text is plain text at its baseline, as QPainter::drawText draws it, clipped, at every
+// zoom size and in the header's bold.
 TEST(QPainterSurface, DrawsStringsAsDrawTextDoes)
 {
     const char* texts[] = {"Opening an account", "<b>not bold</b> &amp;", "M\xC3\xBCller", "(50%)"};
     const QRect clips[] = {{0, 0, 300, 40}, {10, 5, 40, 9}};
-    for (const QRect& clip : clips) {
-        QImage mine(300, 40, QImage::Format_ARGB32_Premultiplied);
-        QImage direct(300, 40, QImage::Format_ARGB32_Premultiplied);
-        mine.fill(Qt::white);
-        direct.fill(Qt::white);
-        {
-            QPainter painter(&mine);
-            QPainterSurface surface(painter, Font, 8, Dpi);
-            for (int i = 0; i < 2; ++i) // the second time from what the first one shaped
-                for (const char* text : texts)
-                    surface.DrawString(2, 3, text, {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+    for (int size = chart::MinZoom; size <= chart::MaxZoom; ++size) {
+        for (const bool bold : {false, true}) {
+            for (const QRect& clip : clips) {
+                SCOPED_TRACE(std::to_string(size) + (bold ? " bold, clip " : ", clip ") + std::to_string(clip.width()));
+                QImage mine(300, 40, QImage::Format_ARGB32_Premultiplied);
+                QImage direct(300, 40, QImage::Format_ARGB32_Premultiplied);
+                mine.fill(Qt::white);
+                direct.fill(Qt::white);
+                {
+                    QPainter painter(&mine);
+                    QPainterSurface surface(painter, Font, size, Dpi);
+                    surface.SetFontBold(bold);
+                    for (int i = 0; i < 2; ++i) // the second time from what the first one shaped
+                        for (const char* text : texts)
+                            surface.DrawString(2, 3, text, {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+                }
+                {
+                    QPainter painter(&direct);
+                    const QFont font = QPainterSurface::ChartFont(Font, size, bold, Dpi);
+                    painter.setFont(font);
+                    painter.setClipRect(clip);
+                    for (int i = 0; i < 2; ++i)
+                        for (const char* text : texts)
+                            painter.drawText(2, 3 + QFontMetrics(font, &direct).ascent(), QString::fromUtf8(text));
+                }
+                EXPECT_TRUE(mine == direct);
+            }
         }
-        {
-            QPainter painter(&direct);
-            const QFont font = QPainterSurface::ChartFont(Font, 8, false, Dpi);
-            painter.setFont(font);
-            painter.setClipRect(clip);
-            for (int i = 0; i < 2; ++i)
-                for (const char* text : texts)
-                    painter.drawText(2, 3 + QFontMetrics(font, &direct).ascent(), QString::fromUtf8(text));
-        }
-        EXPECT_TRUE(mine == direct) << "clip " << clip.width() << " x " << clip.height();
     }
+}
+
+// On a vector device (PDF, SVG, a printer) text keeps drawText's baseline: the one at y plus
+// the font's ascent in whole pixels, not a layout's fractional one.
+TEST(QPainterSurface, VectorTextStandsWhereDrawTextPutsIt)
+{
+    const auto svg = [](const std::function<void(QPainter&)>& draw) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize({300, 60});
+        generator.setResolution(Dpi);
+        {
+            QPainter painter(&generator);
+            draw(painter);
+        }
+        QStringList texts;
+        const QRegularExpression text(QStringLiteral("<text [^>]* x=\"([^\"]*)\" y=\"([^\"]*)\"[^>]*>([^<]*)</text>"));
+        for (auto it = text.globalMatch(QString::fromUtf8(buffer.data())); it.hasNext();) {
+            const auto match = it.next();
+            texts << match.captured(1) + "," + match.captured(2) + " " + match.captured(3).trimmed();
+        }
+        return texts;
+    };
+    const QStringList mine = svg([](QPainter& painter) {
+        QPainterSurface surface(painter, Font, 8, Dpi);
+        surface.DrawString(2, 3, "Opening an account", {0, 0, 300, 60});
+        surface.DrawString(5, 30, "(50%)", {0, 0, 300, 60});
+    });
+    const QStringList direct = svg([](QPainter& painter) {
+        const QFont font = QPainterSurface::ChartFont(Font, 8, false, Dpi);
+        const int ascent = QFontMetrics(font).ascent();
+        painter.setFont(font);
+        painter.drawText(2, 3 + ascent, QStringLiteral("Opening an account"));
+        painter.drawText(5, 30 + ascent, QStringLiteral("(50%)"));
+    });
+    ASSERT_EQ(direct.size(), 2);
+    EXPECT_EQ(mine, direct);
 }
 
 } // namespace
