@@ -84,8 +84,10 @@ int main(int argc, char** argv)
 
     const std::string text = chartgen::GenerateChart(shape);
     std::FILE* file = output == "-" ? stdout : std::fopen(output.c_str(), "wb");
-    if (file == nullptr)
-        return Fail("cannot create " + output + ": " + std::strerror(errno));
+    if (file == nullptr) {
+        std::cerr << "tarrowby-generate: cannot create " << output << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = file == stdout ? std::fflush(file) == 0 : std::fclose(file) == 0;
     if (!written || !closed) {
