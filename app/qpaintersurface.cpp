@@ -3,9 +3,16 @@
 #include "chart/metrics.h"
 
 #include <QPainterPath>
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+constexpr std::size_t MaxShapedTexts = 4096;
+
+} // namespace
 
 QColor ToQColor(chart::Color color)
 {
@@ -22,11 +29,14 @@ QFont QPainterSurface::ChartFont(const QString& name, int points, bool bold, int
 
 QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
                                  std::optional<QRect> paintRect)
-    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect),
-      font_(ChartFont(fontName, fontSize, false, dpiY)), metrics_(font_, painter.device())
+    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect)
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setFont(font_);
+    painter_.setBrush(Qt::NoBrush);
+    // Prepared text draws exactly as drawText only where glyphs land on pixels; a vector
+    // device (PDF, SVG, printer) would get the layout's fractional baseline instead.
+    staticText_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster;
+    UpdateFont();
 }
 
 void QPainterSurface::SetFontSize(int points)
@@ -43,9 +53,21 @@ void QPainterSurface::SetFontBold(bool bold)
 
 void QPainterSurface::UpdateFont()
 {
-    font_ = ChartFont(fontName_, fontSize_, bold_, dpiY_);
-    metrics_ = QFontMetrics(font_, painter_.device());
-    painter_.setFont(font_);
+    font_ = nullptr;
+    for (const auto& entry : fonts_) {
+        if (entry->Size == fontSize_ && entry->Bold == bold_) {
+            font_ = entry.get();
+            break;
+        }
+    }
+    if (font_ == nullptr) {
+        QFont font = ChartFont(fontName_, fontSize_, bold_, dpiY_);
+        QFontMetrics metrics(font, painter_.device());
+        fonts_.push_back(std::unique_ptr<FontEntry>(
+            new FontEntry{fontSize_, bold_, font, metrics, metrics.height(), metrics.ascent(), {}}));
+        font_ = fonts_.back().get();
+    }
+    painter_.setFont(font_->Font);
 }
 
 void QPainterSurface::FillRect(const chart::Rect& r)
@@ -111,12 +133,29 @@ void QPainterSurface::Line(int x1, int y1, int x2, int y2)
 
 int QPainterSurface::TextHeight(std::string_view)
 {
-    return metrics_.height();
+    return font_->Height;
+}
+
+QPainterSurface::Shaped& QPainterSurface::ShapedText(std::string_view text)
+{
+    auto& texts = font_->Texts;
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        // A paint shows a few hundred texts; a print job of a large chart would keep them all.
+        if (texts.size() >= MaxShapedTexts)
+            texts.clear();
+        it = texts.emplace(text, Shaped{}).first;
+    }
+    return it->second;
 }
 
 int QPainterSurface::TextWidth(std::string_view text)
 {
-    return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    Shaped& shaped = ShapedText(text);
+    if (shaped.Width < 0)
+        shaped.Width =
+            font_->Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return shaped.Width;
 }
 
 void QPainterSurface::DrawString(int x, int y, std::string_view text, const chart::Rect& clip)
@@ -127,7 +166,7 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
     const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (textAsPaths_) {
         QPainterPath glyphs;
-        glyphs.addText(x, y + metrics_.ascent(), font_, string);
+        glyphs.addText(x, y + font_->Ascent, font_->Font, string);
         if (!clipRect.contains(glyphs.boundingRect().toAlignedRect())) {
             QPainterPath cut;
             cut.addRect(clipRect);
@@ -138,8 +177,18 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
     }
     painter_.save();
     painter_.setClipRect(clipRect, Qt::IntersectClip);
-    painter_.setPen(Qt::black);
-    painter_.drawText(x, y + metrics_.ascent(), string);
+    if (staticText_) {
+        Shaped& shaped = ShapedText(text);
+        if (!shaped.Static) {
+            // Plain text: a name holding "<" is not markup.
+            shaped.Static.emplace(string);
+            shaped.Static->setTextFormat(Qt::PlainText);
+        }
+        // Top-left placement puts the baseline at y + ascent, where drawText puts it.
+        painter_.drawStaticText(x, y, *shaped.Static);
+    } else {
+        painter_.drawText(x, y + font_->Ascent, string);
+    }
     painter_.restore();
 }
 

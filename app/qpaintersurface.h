@@ -6,9 +6,15 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // The chart surface on a QPainter: the screen's chart surface, a printer page, an image, a
 // PDF or SVG. Rectangles and lines follow the chart's pixel rules exactly (a rectangle covers
@@ -47,6 +53,30 @@ public:
     static QFont ChartFont(const QString& name, int points, bool bold, int dpiY);
 
 private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    // A text as this surface has measured or drawn it: shaping is most of the cost of text,
+    // text layout measures every line it then draws, and boxes share words, percentages,
+    // initials and dates.
+    struct Shaped {
+        int Width = -1;
+        std::optional<QStaticText> Static;
+    };
+    // One font the chart asked for, with the texts shaped in it. Lives as long as the surface,
+    // one paint or one print job.
+    struct FontEntry {
+        int Size;
+        bool Bold;
+        QFont Font;
+        QFontMetrics Metrics;
+        int Height;
+        int Ascent;
+        std::unordered_map<std::string, Shaped, StringHash, std::equal_to<>> Texts;
+    };
+
+    Shaped& ShapedText(std::string_view text);
     void UpdateFont();
 
     QPainter& painter_;
@@ -55,10 +85,12 @@ private:
     bool bold_ = false;
     int dpiY_;
     std::optional<QRect> paintRect_;
+    bool staticText_ = false;
     chart::Color brush_ = 0xFFFFFF;
     bool textAsPaths_ = false;
-    QFont font_;
-    QFontMetrics metrics_;
+    // The chart switches between its text font and the header's; each stays built.
+    std::vector<std::unique_ptr<FontEntry>> fonts_;
+    FontEntry* font_ = nullptr;
 };
 
 QColor ToQColor(chart::Color color);

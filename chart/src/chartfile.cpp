@@ -55,31 +55,44 @@ std::string LoadChartFile(const std::string& path)
     if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > MaxTextSize)
         throw Error("Text exceeds memo capacity");
 
-    std::string bytes;
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.Value, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Error(FileErrorMessage("Cannot open file", path, errno));
+    // Read straight into the text, with room for the CRs its line breaks may gain: the room is
+    // never written unless needed, so never resident, and no second copy of the file is made.
+    std::string text;
+    const auto readInto = [&](char* to, std::size_t count) {
+        for (;;) {
+            const ssize_t got = ::read(fd.Value, to, count);
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                throw Error(FileErrorMessage("Cannot open file", path, errno));
         }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > MaxTextSize)
+    };
+    if (S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        text.reserve(size + size / 8 + 64);
+        text.resize(size);
+        std::size_t filled = 0;
+        while (filled < size) {
+            const std::size_t got = readInto(text.data() + filled, size - filled);
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        text.resize(filled);
+    }
+    // Whatever the size did not tell: a pipe, a device, a file that grew meanwhile.
+    char buffer[65536];
+    while (const std::size_t got = readInto(buffer, sizeof buffer)) {
+        text.append(buffer, got);
+        if (text.size() > MaxTextSize)
             throw Error("Text exceeds memo capacity");
     }
-    if (bytes.find('\0') != std::string::npos)
+    if (text.find('\0') != std::string::npos)
         throw Error(FileErrorMessage("Cannot open file", path, EILSEQ) +
                     ": the file holds NUL bytes (16-bit text is not a chart file)");
-    if (IsCrLfText(bytes))
-        return bytes;
-    std::string text = NormalizeLineBreaks(bytes);
-    if (text.size() > MaxTextSize)
+    if (text.size() + CountLoneBreaks(text) > MaxTextSize)
         throw Error("Text exceeds memo capacity");
+    NormalizeLineBreaksInPlace(text);
     return text;
 }
 

@@ -20,10 +20,32 @@ int DigitValue(char c, int base)
     return value < base ? value : -1;
 }
 
+// Kept out of the conversion so that its message is built only when it fails.
+[[noreturn]] void NotAnInteger(std::string_view text)
+{
+    throw Error("'" + std::string(text) + "' is not a valid integer value");
+}
+
 } // namespace
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text)
+bool ParseInt(std::string_view text, std::int32_t& value)
 {
+    // Almost every chart integer is a few plain digits; nine cannot overflow.
+    if (!text.empty() && text.size() <= 9) {
+        std::int32_t plain = 0;
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            plain = plain * 10 + static_cast<std::int32_t>(digit);
+        }
+        if (i == text.size()) {
+            value = plain;
+            return true;
+        }
+    }
+
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -41,7 +63,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text)
         i += 2;
     }
     if (i == text.size())
-        return std::nullopt;
+        return false;
 
     // One past the largest magnitude, so -2147483648 is reachable.
     constexpr std::int64_t limit = std::int64_t{1} << 31;
@@ -49,26 +71,37 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text)
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i], base);
         if (digit < 0)
-            return std::nullopt;
+            return false;
         magnitude = magnitude * base + digit;
         if (magnitude > limit)
-            return std::nullopt;
+            return false;
     }
     if (!negative && magnitude == limit)
-        return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+        return false;
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text)
+{
+    std::int32_t value = 0;
+    if (ParseInt(text, value))
+        return value;
+    return std::nullopt;
 }
 
 std::int32_t StrToInt(std::string_view text)
 {
-    if (auto value = TryStrToInt(text))
-        return *value;
-    throw Error("'" + std::string(text) + "' is not a valid integer value");
+    std::int32_t value = 0;
+    if (!ParseInt(text, value))
+        NotAnInteger(text);
+    return value;
 }
 
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback)
 {
-    return TryStrToInt(text).value_or(fallback);
+    std::int32_t value = 0;
+    return ParseInt(text, value) ? value : fallback;
 }
 
 } // namespace chart

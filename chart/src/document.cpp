@@ -44,6 +44,22 @@ struct CtxtDeleter {
     }
 };
 
+// Hands the text to the parser piece by piece, as a file would.
+struct TextReader {
+    const char* Next;
+    std::size_t Left;
+
+    static int Read(void* context, char* buffer, int length)
+    {
+        auto& reader = *static_cast<TextReader*>(context);
+        const std::size_t count = std::min(reader.Left, static_cast<std::size_t>(length > 0 ? length : 0));
+        std::memcpy(buffer, reader.Next, count);
+        reader.Next += count;
+        reader.Left -= count;
+        return static_cast<int>(count);
+    }
+};
+
 bool IsXmlBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -91,6 +107,10 @@ struct TreeBuilder {
     xmlParserCtxtPtr Main = nullptr;
     // What entity references may still expand to, in bytes.
     std::size_t ExpansionLeft = 0;
+
+    // The five names as the parser's dictionary holds them: attribute names reach the SAX
+    // handler interned there, so a pointer comparison finds them.
+    std::array<const xmlChar*, AttrCount> Names{};
 
     bool HaveError = false;
     int ErrorLevel = 0;
@@ -179,9 +199,8 @@ struct TreeBuilder {
                 const xmlChar** a = attributes + 5 * i;
                 if (a[1] != nullptr)
                     continue;
-                const std::string_view name(reinterpret_cast<const char*>(a[0]));
                 for (std::size_t k = 0; k < AttrCount; ++k) {
-                    if (name != AttrNames[k])
+                    if (a[0] != b.Names[k])
                         continue;
                     const auto* begin = reinterpret_cast<const char*>(a[3]);
                     const auto* end = reinterpret_cast<const char*>(a[4]);
@@ -275,6 +294,18 @@ void Document::Parse(std::string_view text)
     if (text.size() > static_cast<std::size_t>(INT32_MAX))
         throw Error("Text exceeds memo capacity");
 
+    // Room for the tree, taken once: growing by doubling would copy it and hold old and new at
+    // once. Every kept value is bytes of the text, and every node begins with "<"; a feature
+    // set worth the name takes 48 bytes or more, which bounds the room for texts of tiny
+    // elements. Room never written is never resident.
+    std::size_t marks = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* at = static_cast<const char*>(std::memchr(text.data(), '<', text.size())); at != nullptr;
+         at = static_cast<const char*>(std::memchr(at + 1, '<', static_cast<std::size_t>(end - at - 1))))
+        ++marks;
+    featureSets_.reserve(std::min(marks, text.size() / 48));
+    values_.reserve(text.size());
+
     static const bool loaderSet = [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
@@ -284,8 +315,11 @@ void Document::Parse(std::string_view text)
     }();
     (void)loaderSet;
 
+    // The parser pulls the text in small pieces instead of taking a copy of it whole, which
+    // for a large chart would be the largest allocation of the reload.
+    TextReader reader{text.data(), text.size()};
     std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(
-        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+        xmlCreateIOParserCtxt(nullptr, nullptr, TextReader::Read, nullptr, &reader, XML_CHAR_ENCODING_NONE));
     if (!ctxt)
         throw Error("Out of memory");
 
@@ -307,6 +341,12 @@ void Document::Parse(std::string_view text)
     TreeBuilder builder(*this);
     builder.Main = ctxt.get();
     builder.ExpansionLeft = MaxAmplification * text.size() + AmplificationAllowance;
+    for (std::size_t k = 0; k < AttrCount; ++k) {
+        builder.Names[k] = xmlDictLookup(ctxt->dict, reinterpret_cast<const xmlChar*>(AttrNames[k].data()),
+                                         static_cast<int>(AttrNames[k].size()));
+        if (builder.Names[k] == nullptr)
+            throw Error("Out of memory");
+    }
     ctxt->_private = &builder;
     xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
 
@@ -330,9 +370,6 @@ void Document::Parse(std::string_view text)
                     std::to_string(builder.ErrorLine) + "\r\n" +
                     std::string(FirstChars(LineOf(text, builder.ErrorLine), 40)));
     }
-    areas_.shrink_to_fit();
-    featureSets_.shrink_to_fit();
-    values_.shrink_to_fit();
     active_ = true;
 }
 
@@ -344,24 +381,15 @@ std::optional<std::string_view> Document::Attribute(const Node& node, Attr attr)
     return std::string_view(values_).substr(node.Offset[k], node.Length[k]);
 }
 
-std::string_view Document::GetAttr(const Node& node, Attr attr) const
+void Document::FailMissingAttribute()
 {
-    if (auto value = Attribute(node, attr))
-        return *value;
     throw MissingAttribute();
-}
-
-std::int32_t Document::GetIntAttr(const Node& node, Attr attr, std::int32_t fallback) const
-{
-    if (auto value = Attribute(node, attr))
-        return StrToIntDef(*value, fallback);
-    return fallback;
 }
 
 void ChartDocument::ReloadXML(std::string_view text)
 {
     XMLDoc.Clear();
-    if (CountLines(text) > 2) {
+    if (HasMoreLinesThan(text, 2)) {
         // Every line, the last one included, reaches the parser followed by CR LF.
         if (IsCrLfText(text) && text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
             XMLDoc.Parse(text);

@@ -83,14 +83,18 @@ std::string_view SystemClock::CurrentMonth()
     return month_;
 }
 
-std::string FormatDueDate(std::string_view dueDate, const MonthNames& months)
+int DueMonth(std::string_view dueDate)
 {
     if (dueDate.size() != 6)
         throw AssertionFailure("Assertion failure", 355);
-    const std::string_view monthText = dueDate.substr(4, 2);
-    const int month = StrToInt(monthText);
+    return StrToInt(dueDate.substr(4, 2));
+}
+
+std::string FormatDueDate(std::string_view dueDate, const MonthNames& months)
+{
+    const int month = DueMonth(dueDate);
     // The table has only January to December; any other month shows as written.
-    std::string label = month >= 1 && month <= 12 ? months[month - 1] : std::string(monthText);
+    std::string label = month >= 1 && month <= 12 ? months[month - 1] : std::string(dueDate.substr(4, 2));
     label += ' ';
     label += dueDate.substr(0, 4);
     return label;
@@ -132,7 +136,7 @@ void DrawFeatureSet(Surface& surface, const LayoutMetrics& metrics, BoxContext& 
     const Rect box{left, top, right, top + metrics.BoxHeight};
     if (!surface.IsVisible(box)) {
         // Nothing of this box can show, but its checks still run in order.
-        FormatDueDate(dueDate, *context.Months);
+        DueMonth(dueDate);
         return;
     }
 

@@ -87,6 +87,39 @@ TEST_F(ChartFile, HugeFileFailsQuickly)
     EXPECT_EQ(MessageOf(path.string()), "Text exceeds memo capacity");
 }
 
+TEST(LineBreaks, MadeCrLfInPlaceAsByCopy)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Text;
+        std::size_t Lone;
+    } rows[] = {
+        {"LF", "a\nb\n", "a\r\nb\r\n", 2},
+        {"CR", "a\rb", "a\r\nb", 1},
+        {"CR LF kept", "a\r\nb\r\n", "a\r\nb\r\n", 0},
+        {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb", 2},
+        {"CR CR LF", "\r\r\n", "\r\n\r\n", 1},
+        {"breaks at both ends", "\nab\r", "\r\nab\r\n", 2},
+        {"only breaks", "\n\n\r\r", "\r\n\r\n\r\n\r\n", 4},
+        {"no breaks", "abc", "abc", 0},
+        {"empty", "", "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(chart::CountLoneBreaks(row.Bytes), row.Lone);
+        EXPECT_EQ(chart::IsCrLfText(row.Bytes), row.Lone == 0);
+        EXPECT_EQ(chart::NormalizeLineBreaks(row.Bytes), row.Text);
+        // Without room to spare, and with room so the bytes move inside the text itself.
+        for (const std::size_t room : {std::size_t{0}, std::size_t{64}}) {
+            std::string text = row.Bytes;
+            text.reserve(text.size() + room);
+            chart::NormalizeLineBreaksInPlace(text);
+            EXPECT_EQ(text, row.Text) << "room " << room;
+        }
+    }
+}
+
 TEST(CountLines, CountsAsTheXmlViewDoes)
 {
     EXPECT_EQ(chart::CountLines(""), 0u);
@@ -97,6 +130,12 @@ TEST(CountLines, CountsAsTheXmlViewDoes)
     EXPECT_EQ(chart::CountLines("a\r\nb\r\n\r\n"), 3u);
     EXPECT_EQ(chart::CountLines("\r\n"), 1u);
     EXPECT_EQ(chart::CountLines("a\rb\nc"), 3u);
+
+    for (const char* text : {"", "a", "a\r\n", "a\r\nb", "a\r\nb\r\n", "a\r\nb\r\n\r\n", "\r\n", "a\rb\nc",
+                             "\n\n\n", "a\r\n\r\nb", "ab\n"}) {
+        for (std::size_t count = 0; count < 5; ++count)
+            EXPECT_EQ(chart::HasMoreLinesThan(text, count), chart::CountLines(text) > count) << text << " " << count;
+    }
 }
 
 } // namespace

@@ -27,6 +27,9 @@ const Good GoodRows[] = {
     {"max", "2147483647", 2147483647},
     {"min", "-2147483648", -2147483647 - 1},
     {"max hex", "$7FFFFFFF", 2147483647},
+    {"zero", "0", 0},
+    {"nine digits", "999999999", 999999999},
+    {"ten digits", "1000000000", 1000000000},
 };
 
 TEST(IntegerConversion, AcceptsTheChartSyntax)
@@ -35,6 +38,9 @@ TEST(IntegerConversion, AcceptsTheChartSyntax)
         SCOPED_TRACE(row.Name);
         EXPECT_EQ(chart::StrToInt(row.Text), row.Value);
         EXPECT_EQ(chart::StrToIntDef(row.Text, -99), row.Value);
+        std::int32_t value = -99;
+        EXPECT_TRUE(chart::ParseInt(row.Text, value));
+        EXPECT_EQ(value, row.Value);
     }
 }
 
@@ -58,6 +64,9 @@ const struct Bad {
     {"hex too large", "$80000000"},
     {"decimal point", "1.5"},
     {"fullwidth digit", "\xEF\xBC\x95"},
+    {"the byte after 9", "12:"},
+    {"the byte before 0", "1/2"},
+    {"letter after nine digits", "123456789a"},
 };
 
 TEST(IntegerConversion, StrictFailsWithTheTextQuoted)
@@ -78,6 +87,9 @@ TEST(IntegerConversion, LenientFallsBack)
     for (const Bad& row : BadRows) {
         SCOPED_TRACE(row.Name);
         EXPECT_EQ(chart::StrToIntDef(row.Text, 42), 42);
+        std::int32_t value = 42;
+        EXPECT_FALSE(chart::ParseInt(row.Text, value));
+        EXPECT_EQ(value, 42);
     }
 }
 

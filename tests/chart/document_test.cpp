@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -168,6 +169,34 @@ TEST(ReloadXML, ParseFailureShowsTheFirstFortyCharactersOfTheLine)
     ASSERT_NE(second, std::string::npos) << message;
     EXPECT_EQ(message.substr(0, 24), "Fatal error at line 2, p");
     EXPECT_EQ(message.substr(second), "\r\nLine: 2\r\n<Area Name=\"0123456789012345678901234567");
+}
+
+// The parser reads the text in pieces of a few kilobytes: values and multi-byte characters
+// that straddle a piece's edge, and a fault far into the text, must come out as written.
+TEST(ReloadXML, ReadsLongTextsWhole)
+{
+    std::string text = "<?xml version=\"1.0\"?>\r\n<Chart>\r\n<Area Name=\"A\">\r\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        // A name of i % 97 bytes of padding, then a two-byte and a four-byte character.
+        names.push_back(std::string(static_cast<std::size_t>(i % 97), 'n') + "\xC3\xA9\xF0\x9F\x98\x80" +
+                        std::to_string(i));
+        text += "<FeatureSet Name=\"" + names.back() + "\" DueDate=\"202601\" ChiefProgrammer=\"JD\" "
+                "PercentComplete=\"" + std::to_string(i % 101) + "\"/>\r\n";
+    }
+    ASSERT_GT(text.size(), 64u * 1024u);
+    ChartDocument doc;
+    doc.ReloadXML(text + "</Area>\r\n</Chart>\r\n");
+    ASSERT_EQ(doc.XMLDoc.FeatureSetCount(0), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const chart::Node& set = doc.XMLDoc.FeatureSet(0, i);
+        ASSERT_EQ(doc.XMLDoc.GetAttr(set, Attr::Name), names[i]) << i;
+        ASSERT_EQ(doc.XMLDoc.GetAttr(set, Attr::PercentComplete), std::to_string(i % 101)) << i;
+    }
+
+    EXPECT_EQ(MessageOf([&] { doc.ReloadXML(text + "<FeatureSet Name=\"x\" Name=\"y\"/>\r\n</Area>\r\n</Chart>\r\n"); }),
+              "Fatal error at line 604, position 30: Attribute Name redefined\r\nLine: 604\r\n"
+              "<FeatureSet Name=\"x\" Name=\"y\"/>");
 }
 
 TEST(ReloadXML, EncodingFollowsTheXmlRules)

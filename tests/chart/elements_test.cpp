@@ -157,25 +157,34 @@ TEST(DrawFeatureSet, Failures)
     } rows[] = {
         {"percent above range", {"S", "200412", "JD", 101, 0}, "PercentComplete outside allowable range: 0 - 100 (Main, line 103)", 0},
         {"percent below range", {"S", "200412", "JD", -1, 0}, "PercentComplete outside allowable range: 0 - 100 (Main, line 103)", 0},
+        {"percent out of range and a bad date", {"S", "x", "JD", 101, 0}, "PercentComplete outside allowable range: 0 - 100 (Main, line 103)", 0},
         {"empty due date", {"S", "", "JD", 5, 0}, "Assertion failure (Main, line 355)", 4},
         {"five bytes", {"S", "20041", "JD", 5, 0}, "Assertion failure (Main, line 355)", 4},
         {"seven bytes", {"S", "2004121", "JD", 5, 0}, "Assertion failure (Main, line 355)", 4},
         {"month not a number", {"S", "2004ab", "JD", 5, 0}, "'ab' is not a valid integer value", 4},
         {"blank after month digit", {"S", "20047 ", "JD", 5, 0}, "'7 ' is not a valid integer value", 4},
+        {"month outside the table", {"S", "200413", "JD", 5, 0}, "(no failure)", 4},
+        {"good box", {"S", "200412", "JD", 100, 3}, "(no failure)", 4},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Name);
-        RecordingSurface s;
-        FixedClock clock("202612");
-        BoxContext context{&FallbackMonthNames(), &clock};
-        EXPECT_EQ(MessageOf([&] {
-                      DrawFeatureSet(s, Metrics(8), context, {16, 37, 104, 189}, row.Input.Name, row.Input.DueDate,
-                                     row.Input.Chief, row.Input.Percent, row.Input.Count);
-                  }),
-                  row.Message);
-        EXPECT_EQ(s.OfKind(Kind::Rectangle).size(), row.RectanglesDrawn);
-        if (row.RectanglesDrawn == 0) {
-            EXPECT_TRUE(s.Ops.empty());
+    // Drawn where the surface shows it, and where it shows nothing of it: a box that cannot
+    // show must fail exactly as a drawn one, and draw nothing.
+    for (const bool shown : {true, false}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.Name) + (shown ? ", shown" : ", hidden"));
+            RecordingSurface s;
+            if (!shown)
+                s.Visible = {0, 189, 1000, 1000}; // everything below the box
+            FixedClock clock("202612");
+            BoxContext context{&FallbackMonthNames(), &clock};
+            EXPECT_EQ(MessageOf([&] {
+                          DrawFeatureSet(s, Metrics(8), context, {16, 37, 104, 189}, row.Input.Name,
+                                         row.Input.DueDate, row.Input.Chief, row.Input.Percent, row.Input.Count);
+                      }),
+                      row.Message);
+            EXPECT_EQ(s.OfKind(Kind::Rectangle).size(), shown ? row.RectanglesDrawn : 0u);
+            if (!shown || row.RectanglesDrawn == 0) {
+                EXPECT_TRUE(s.Ops.empty());
+            }
         }
     }
 }

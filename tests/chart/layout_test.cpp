@@ -200,6 +200,56 @@ TEST(DrawChart, CommentBetweenAreasFailsWhenReached)
     EXPECT_EQ(Headers(screen.Surface).size(), 1u);
 }
 
+// Where the surface shows only part of the chart the pass still reads and checks everything,
+// so the first fault in document order is met whether or not it can show.
+TEST(DrawChart, FaultsAreMetInDocumentOrderWhateverShows)
+{
+    const std::string good = Set(0) + Set(1);
+    const auto chart = [](const std::string& first, const std::string& second) {
+        return "<Chart>\r\n <Area Name=\"A\">\r\n" + first + " </Area>\r\n" + second + "</Chart>\r\n";
+    };
+    const std::string area2 = " <Area Name=\"B\">\r\n" + Set(5) + Set(6) + " </Area>\r\n";
+    const struct {
+        const char* Name;
+        std::string Text;
+        const char* Message;
+    } rows[] = {
+        {"bad percent", chart(good, " <Area Name=\"B\">\r\n" + Set(5, "x") + " </Area>\r\n"),
+         "'x' is not a valid integer value"},
+        {"percent out of range", chart(good, " <Area Name=\"B\">\r\n" + Set(5, "101") + " </Area>\r\n"),
+         "PercentComplete outside allowable range: 0 - 100 (Main, line 103)"},
+        {"short due date", chart(good, " <Area Name=\"B\">\r\n" + Set(5, "50", "20261") + " </Area>\r\n"),
+         "Assertion failure (Main, line 355)"},
+        {"bad due month", chart(good, " <Area Name=\"B\">\r\n" + Set(5, "50", "2026ab") + " </Area>\r\n"),
+         "'ab' is not a valid integer value"},
+        {"area without a name", chart(good, " <Area>\r\n" + Set(5) + " </Area>\r\n"),
+         "Could not convert variant of type (Null) into type (String)"},
+        {"comment among feature sets", chart(good, " <Area Name=\"B\">\r\n <!-- c -->\r\n </Area>\r\n"),
+         "Could not convert variant of type (Null) into type (String)"},
+        {"first of two faults, in a later area", chart(good, " <Area Name=\"B\">\r\n" + Set(5, "50", "2026") +
+                                                              Set(6, "x") + " </Area>\r\n"),
+         "Assertion failure (Main, line 355)"},
+        {"no fault", chart(good, area2), "(no failure)"},
+    };
+    // Everything shows; only the first area's header and row; only the second area.
+    const Rect views[] = {{}, {0, 0, 600, 190}, {0, 200, 600, 400}};
+    for (const auto& row : rows) {
+        for (const Rect& view : views) {
+            SCOPED_TRACE(std::string(row.Name) + ", view from " + std::to_string(view.Top));
+            Pass run(row.Text);
+            ScreenTarget screen(600);
+            screen.Surface.Visible = view;
+            std::string message = "(no failure)";
+            try {
+                run.Draw(screen);
+            } catch (const Error& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, row.Message);
+        }
+    }
+}
+
 TEST(DrawChart, ParseFailureKeepsTheFlagAndFailsAgain)
 {
     Pass run("<Chart>\r\n<Area>\r\n</Chart>\r\n");

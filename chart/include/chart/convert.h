@@ -11,6 +11,10 @@ namespace chart {
 // and a value that fits a signed 32-bit integer.
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 
+// The same as a flag, value left alone when text is not an integer. Every layout pass converts
+// every feature set's integers, and an optional returned through memory stalls on each.
+bool ParseInt(std::string_view text, std::int32_t& value);
+
 // Fails with "'text' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
 

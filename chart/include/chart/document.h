@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/convert.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +45,24 @@ public:
 
     // Null (nullopt) for an attribute the node does not have.
     std::optional<std::string_view> Attribute(const Node& node, Attr attr) const;
-    // Fails with the missing-attribute message when absent.
-    std::string_view GetAttr(const Node& node, Attr attr) const;
+    // Fails with the missing-attribute message when absent. Inline, as every pass reads
+    // every attribute of every feature set.
+    std::string_view GetAttr(const Node& node, Attr attr) const
+    {
+        const auto k = static_cast<std::size_t>(attr);
+        if (node.Offset[k] == Node::NoValue) [[unlikely]]
+            FailMissingAttribute();
+        return {values_.data() + node.Offset[k], node.Length[k]};
+    }
     // Absent: fallback; present: the lenient conversion with fallback.
-    std::int32_t GetIntAttr(const Node& node, Attr attr, std::int32_t fallback) const;
+    std::int32_t GetIntAttr(const Node& node, Attr attr, std::int32_t fallback) const
+    {
+        const auto k = static_cast<std::size_t>(attr);
+        std::int32_t value = fallback;
+        if (node.Offset[k] != Node::NoValue)
+            ParseInt({values_.data() + node.Offset[k], node.Length[k]}, value);
+        return value;
+    }
 
 private:
     struct AreaEntry {
@@ -55,6 +71,8 @@ private:
         std::uint32_t SetCount = 0;
     };
     friend struct TreeBuilder;
+
+    [[noreturn]] static void FailMissingAttribute();
 
     bool active_ = false;
     std::vector<AreaEntry> areas_;

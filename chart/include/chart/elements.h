@@ -60,6 +60,10 @@ struct BoxContext {
 // "Dec 2004" for "200412". Fails unless dueDate is 6 bytes with an integer month.
 std::string FormatDueDate(std::string_view dueDate, const MonthNames& months);
 
+// The month of dueDate, failing exactly as FormatDueDate does; a box that cannot show runs
+// this in its place, so its checks cost no label.
+int DueMonth(std::string_view dueDate);
+
 // Underline along the rectangle's bottom, then the name in bold one point larger.
 void DrawAreaHeader(Surface& surface, const Rect& rect, std::string_view name);
 
