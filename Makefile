@@ -6,7 +6,7 @@ EXAMPLE ?= examples/project.xml
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build test run fuzz fuzz-smoke test-asan clean
+.PHONY: deps configure build test run bench fuzz fuzz-smoke test-asan clean
 
 deps:
 	bash scripts/install-deps
@@ -24,6 +24,14 @@ test: build
 run: build
 	$(BUILD)/app/tarrowby $(EXAMPLE)
 
+# The benchmarks (median of 7 interleaved runs), then tarrowby-render --check against
+# xmllint --noout on a generated 100,000-set chart.
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROWBY_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	build-bench/bench/tarrowby-bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+	BUILD=build-bench bash bench/compare
+
 # Each fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer, ASan + UBSan).
 fuzz: deps
 	bash scripts/fuzz $(FUZZ_SECONDS)
@@ -34,7 +42,7 @@ fuzz-smoke: deps
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	bash scripts/test-asan
+	TARROWBY_BUILD_APP=ON bash scripts/test-asan
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-asan
+	rm -rf $(BUILD) build-bench build-fuzz build-asan
