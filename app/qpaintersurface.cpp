@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QPaintEngine>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,7 +30,20 @@ QFont QPainterSurface::ChartFont(const QString& name, int points, bool bold, int
 
 QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
                                  std::optional<QRect> paintRect)
-    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect)
+    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect),
+      ownCache_(std::make_unique<TextCache>()), cache_(*ownCache_)
+{
+    Init();
+}
+
+QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
+                                 std::optional<QRect> paintRect, TextCache& cache)
+    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect), cache_(cache)
+{
+    Init();
+}
+
+void QPainterSurface::Init()
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBrush(Qt::NoBrush);
@@ -38,6 +52,8 @@ QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int
     staticText_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster;
     UpdateFont();
 }
+
+QPainterSurface::~QPainterSurface() = default;
 
 void QPainterSurface::SetFontSize(int points)
 {
@@ -54,8 +70,8 @@ void QPainterSurface::SetFontBold(bool bold)
 void QPainterSurface::UpdateFont()
 {
     font_ = nullptr;
-    for (const auto& entry : fonts_) {
-        if (entry->Size == fontSize_ && entry->Bold == bold_) {
+    for (const auto& entry : cache_.Fonts) {
+        if (entry->Size == fontSize_ && entry->Bold == bold_ && entry->DpiY == dpiY_ && entry->Name == fontName_) {
             font_ = entry.get();
             break;
         }
@@ -63,9 +79,9 @@ void QPainterSurface::UpdateFont()
     if (font_ == nullptr) {
         QFont font = ChartFont(fontName_, fontSize_, bold_, dpiY_);
         QFontMetrics metrics(font, painter_.device());
-        fonts_.push_back(std::unique_ptr<FontEntry>(
-            new FontEntry{fontSize_, bold_, font, metrics, metrics.height(), metrics.ascent(), {}}));
-        font_ = fonts_.back().get();
+        cache_.Fonts.push_back(std::unique_ptr<FontEntry>(
+            new FontEntry{fontName_, fontSize_, bold_, dpiY_, font, metrics, metrics.height(), metrics.ascent(), {}}));
+        font_ = cache_.Fonts.back().get();
     }
     painter_.setFont(font_->Font);
 }
@@ -163,8 +179,8 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top)
         return;
     const QRect clipRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
-    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (textAsPaths_) {
+        const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         QPainterPath glyphs;
         glyphs.addText(x, y + font_->Ascent, font_->Font, string);
         if (!clipRect.contains(glyphs.boundingRect().toAlignedRect())) {
@@ -175,20 +191,33 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
         painter_.fillPath(glyphs, Qt::black);
         return;
     }
-    painter_.save();
-    painter_.setClipRect(clipRect, Qt::IntersectClip);
     if (staticText_) {
         Shaped& shaped = ShapedText(text);
         if (!shaped.Static) {
             // Plain text: a name holding "<" is not markup.
-            shaped.Static.emplace(string);
+            shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             shaped.Static->setTextFormat(Qt::PlainText);
         }
+        if (shaped.Width < 0)
+            shaped.Width = qCeil(shaped.Static->size().width());
+        // Most texts lie well inside their rectangle, and a clip per text costs more than the
+        // text itself; a margin covers glyphs that reach past their advance.
+        const int margin = font_->Height / 2 + 2;
+        const QRect ink(x - margin, y, shaped.Width + 2 * margin, font_->Height);
+        if (clipRect.contains(ink)) {
+            painter_.drawStaticText(x, y, *shaped.Static);
+            return;
+        }
+        painter_.save();
+        painter_.setClipRect(clipRect, Qt::IntersectClip);
         // Top-left placement puts the baseline at y + ascent, where drawText puts it.
         painter_.drawStaticText(x, y, *shaped.Static);
-    } else {
-        painter_.drawText(x, y + font_->Ascent, string);
+        painter_.restore();
+        return;
     }
+    painter_.save();
+    painter_.setClipRect(clipRect, Qt::IntersectClip);
+    painter_.drawText(x, y + font_->Ascent, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     painter_.restore();
 }
 

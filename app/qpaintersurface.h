@@ -52,6 +52,14 @@ public:
     // The font as the chart asks for it: name, size in points at dpiY, bold.
     static QFont ChartFont(const QString& name, int points, bool bold, int dpiY);
 
+    class TextCache;
+
+    // As above, keeping shaped texts in cache, which outlives the surface: the window keeps
+    // one across paints, so a scroll step shapes only texts it has not shown before.
+    QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
+                    std::optional<QRect> paintRect, TextCache& cache);
+    ~QPainterSurface() override;
+
 private:
     struct StringHash {
         using is_transparent = void;
@@ -64,11 +72,12 @@ private:
         int Width = -1;
         std::optional<QStaticText> Static;
     };
-    // One font the chart asked for, with the texts shaped in it. Lives as long as the surface,
-    // one paint or one print job.
+    // One font the chart asked for, with the texts shaped in it.
     struct FontEntry {
+        QString Name;
         int Size;
         bool Bold;
+        int DpiY;
         QFont Font;
         QFontMetrics Metrics;
         int Height;
@@ -76,6 +85,22 @@ private:
         std::unordered_map<std::string, Shaped, StringHash, std::equal_to<>> Texts;
     };
 
+public:
+    // Shaped texts by font. The chart switches between its text font and the header's; each
+    // stays built.
+    class TextCache {
+    public:
+        TextCache() = default;
+        TextCache(const TextCache&) = delete;
+        TextCache& operator=(const TextCache&) = delete;
+
+    private:
+        friend class QPainterSurface;
+        std::vector<std::unique_ptr<FontEntry>> Fonts;
+    };
+
+private:
+    void Init();
     Shaped& ShapedText(std::string_view text);
     void UpdateFont();
 
@@ -88,8 +113,8 @@ private:
     bool staticText_ = false;
     chart::Color brush_ = 0xFFFFFF;
     bool textAsPaths_ = false;
-    // The chart switches between its text font and the header's; each stays built.
-    std::vector<std::unique_ptr<FontEntry>> fonts_;
+    std::unique_ptr<TextCache> ownCache_;
+    TextCache& cache_;
     FontEntry* font_ = nullptr;
 };
 
