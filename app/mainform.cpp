@@ -56,21 +56,6 @@ private:
     chart::Surface& surface_;
 };
 
-// A printer's pages: the printable area in device pixels, a new page on demand.
-class PrinterTarget : public chart::Target {
-public:
-    PrinterTarget(QPrinter& printer, chart::Surface& surface) : printer_(printer), surface_(surface) {}
-    bool Printing() const override { return true; }
-    chart::Surface& Canvas() override { return surface_; }
-    int Width() const override { return printer_.width(); }
-    int PageHeight() const override { return printer_.height(); }
-    void NewPage() override { printer_.newPage(); }
-
-private:
-    QPrinter& printer_;
-    chart::Surface& surface_;
-};
-
 std::string PathBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
@@ -418,7 +403,8 @@ void TMainForm::PrintToolButtonClick()
         if (begun) {
             try {
                 QPainterSurface surface(painter, ChartFontName, size, Printer_->logicalDpiY());
-                PrinterTarget target(*Printer_, surface);
+                // The spooler's answers are not checked: a refused job simply does not print.
+                PageTarget target(*Printer_, surface, PageTarget::NewPageFailure::Ignore);
                 chart::BoxContext context{&Months_, &Clock_};
                 chart::DrawChart(
                     Document_, [this] { return MemoBytes(); }, Metrics_, target, context);

@@ -1,5 +1,6 @@
 #include "qpaintersurface.h"
 
+#include "chart/error.h"
 #include "chart/metrics.h"
 
 #include <QPainterPath>
@@ -227,4 +228,10 @@ bool QPainterSurface::IsVisible(const chart::Rect& r) const
         return true;
     return r.Left < paintRect_->x() + paintRect_->width() && paintRect_->x() < r.Right &&
            r.Top < paintRect_->y() + paintRect_->height() && paintRect_->y() < r.Bottom;
+}
+
+void PageTarget::NewPage()
+{
+    if (!device_.newPage() && onFailure_ == NewPageFailure::Raise)
+        throw chart::Error("Cannot start a new page of the PDF");
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "chart/layout.h"
 #include "chart/surface.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRect>
 #include <QStaticText>
@@ -119,3 +121,25 @@ private:
 };
 
 QColor ToQColor(chart::Color color);
+
+// The printing pass on the pages of a printer or a PDF writer: the printable area in device
+// pixels, a new page on demand.
+class PageTarget : public chart::Target {
+public:
+    enum class NewPageFailure { Ignore, Raise };
+
+    PageTarget(QPagedPaintDevice& device, chart::Surface& surface, NewPageFailure onFailure)
+        : device_(device), surface_(surface), onFailure_(onFailure)
+    {
+    }
+    bool Printing() const override { return true; }
+    chart::Surface& Canvas() override { return surface_; }
+    int Width() const override { return device_.width(); }
+    int PageHeight() const override { return device_.height(); }
+    void NewPage() override;
+
+private:
+    QPagedPaintDevice& device_;
+    chart::Surface& surface_;
+    NewPageFailure onFailure_;
+};

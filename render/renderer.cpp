@@ -94,25 +94,6 @@ private:
     int width_;
 };
 
-// The printing pass on the pages of a PDF.
-class PageTarget : public chart::Target {
-public:
-    PageTarget(QPdfWriter& writer, chart::Surface& surface) : writer_(writer), surface_(surface) {}
-    bool Printing() const override { return true; }
-    chart::Surface& Canvas() override { return surface_; }
-    int Width() const override { return writer_.width(); }
-    int PageHeight() const override { return writer_.height(); }
-    void NewPage() override
-    {
-        if (!writer_.newPage())
-            throw chart::Error("Cannot start a new page of the PDF");
-    }
-
-private:
-    QPdfWriter& writer_;
-    chart::Surface& surface_;
-};
-
 chart::LayoutMetrics Metrics(int unit)
 {
     chart::LayoutMetrics metrics;
@@ -239,7 +220,7 @@ QByteArray Pdf(Chart& chart, const RenderOptions& options)
         // The printer surface takes the chart font's name and size; the spacing unit scales
         // the screen's by the two horizontal resolutions, product first, then truncated.
         QPainterSurface surface(painter, ChartFontName, options.Zoom, writer.logicalDpiY());
-        PageTarget target(writer, surface);
+        PageTarget target(writer, surface, PageTarget::NewPageFailure::Raise);
         chart.Draw(Metrics(options.Zoom * writer.logicalDpiX() / ScreenDpi), target);
     }
     painter.end();
