@@ -17,28 +17,7 @@ const std::string& ChartText(int sets);
 
 chart::LayoutMetrics ScreenMetrics();
 
-// Draws nothing and shows nothing: a pass over it runs every read and every check only.
-class NullSurface : public chart::Surface {
-public:
-    int FontSize() const override { return size_; }
-    void SetFontSize(int points) override { size_ = points; }
-    bool FontBold() const override { return bold_; }
-    void SetFontBold(bool bold) override { bold_ = bold; }
-    chart::Color BrushColor() const override { return brush_; }
-    void SetBrushColor(chart::Color color) override { brush_ = color; }
-    void FillRect(const chart::Rect&) override {}
-    void Rectangle(const chart::Rect&) override {}
-    void Line(int, int, int, int) override {}
-    int TextHeight(std::string_view) override { return 13; }
-    int TextWidth(std::string_view text) override { return 6 * static_cast<int>(text.size()); }
-    void DrawString(int, int, std::string_view, const chart::Rect&) override {}
-    bool IsVisible(const chart::Rect&) const override { return false; }
-
-private:
-    int size_ = 8;
-    bool bold_ = false;
-    chart::Color brush_ = 0xFFFFFF;
-};
+using chart::NullSurface;
 
 // The screen's chart surface: a fixed width, the height the pass sets kept.
 class ScreenTarget : public chart::Target {

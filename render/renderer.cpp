@@ -41,29 +41,7 @@ std::string Utf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-// Draws nothing and shows nothing: the pass still reads every attribute and the boxes still
-// run their checks, which is all --check needs.
-class NullSurface : public chart::Surface {
-public:
-    int FontSize() const override { return size_; }
-    void SetFontSize(int points) override { size_ = points; }
-    bool FontBold() const override { return bold_; }
-    void SetFontBold(bool bold) override { bold_ = bold; }
-    chart::Color BrushColor() const override { return brush_; }
-    void SetBrushColor(chart::Color color) override { brush_ = color; }
-    void FillRect(const chart::Rect&) override {}
-    void Rectangle(const chart::Rect&) override {}
-    void Line(int, int, int, int) override {}
-    int TextHeight(std::string_view) override { return 0; }
-    int TextWidth(std::string_view) override { return 0; }
-    void DrawString(int, int, std::string_view, const chart::Rect&) override {}
-    bool IsVisible(const chart::Rect&) const override { return false; }
-
-private:
-    int size_ = chart::StartZoom;
-    bool bold_ = false;
-    chart::Color brush_ = chart::White;
-};
+using chart::NullSurface;
 
 // A screen pass that draws nothing and keeps the height the pass sets.
 class CheckTarget : public chart::Target {

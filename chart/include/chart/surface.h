@@ -57,4 +57,28 @@ public:
     }
 };
 
+// Draws nothing and shows nothing: a pass over it runs every read and every check, and no
+// more, which is all a check of a chart needs.
+class NullSurface : public Surface {
+public:
+    int FontSize() const override { return size_; }
+    void SetFontSize(int points) override { size_ = points; }
+    bool FontBold() const override { return bold_; }
+    void SetFontBold(bool bold) override { bold_ = bold; }
+    Color BrushColor() const override { return brush_; }
+    void SetBrushColor(Color color) override { brush_ = color; }
+    void FillRect(const Rect&) override {}
+    void Rectangle(const Rect&) override {}
+    void Line(int, int, int, int) override {}
+    int TextHeight(std::string_view) override { return 0; }
+    int TextWidth(std::string_view) override { return 0; }
+    void DrawString(int, int, std::string_view, const Rect&) override {}
+    bool IsVisible(const Rect&) const override { return false; }
+
+private:
+    int size_ = 8;
+    bool bold_ = false;
+    Color brush_ = 0xFFFFFF;
+};
+
 } // namespace chart
