@@ -433,9 +433,7 @@ void TMainForm::PaintBoxPaint(const QRect& region)
     std::optional<QString> failure;
     {
         QPainter painter(PaintBox_);
-        if (!ShapedTexts_)
-            ShapedTexts_ = std::make_unique<QPainterSurface::TextCache>();
-        QPainterSurface surface(painter, ChartFontName, Zoom_.Size, PaintBox_->logicalDpiY(), region, *ShapedTexts_);
+        QPainterSurface surface(painter, ChartFontName, Zoom_.Size, PaintBox_->logicalDpiY(), region);
         ScreenTarget target(*PaintBox_, surface);
         chart::BoxContext context{&Months_, &Clock_};
         try {

@@ -4,14 +4,12 @@
 #include "chart/elements.h"
 #include "chart/metrics.h"
 #include "chart/textcodec.h"
-#include "qpaintersurface.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QAction;
@@ -101,9 +99,6 @@ private:
     QAction* ShrinkToolButton_ = nullptr;
     QAction* XmlToolButton_ = nullptr;
     QPrinter* Printer_ = nullptr;
-
-    // Texts shaped by earlier paints: a scroll step shapes only what it has not shown before.
-    std::unique_ptr<QPainterSurface::TextCache> ShapedTexts_;
 
     chart::LayoutMetrics Metrics_;
     chart::ZoomState Zoom_;

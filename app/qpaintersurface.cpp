@@ -31,15 +31,7 @@ QFont QPainterSurface::ChartFont(const QString& name, int points, bool bold, int
 
 QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
                                  std::optional<QRect> paintRect)
-    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect),
-      ownCache_(std::make_unique<TextCache>()), cache_(*ownCache_)
-{
-    Init();
-}
-
-QPainterSurface::QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
-                                 std::optional<QRect> paintRect, TextCache& cache)
-    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect), cache_(cache)
+    : painter_(painter), fontName_(fontName), fontSize_(fontSize), dpiY_(dpiY), paintRect_(paintRect)
 {
     Init();
 }
@@ -53,8 +45,6 @@ void QPainterSurface::Init()
     staticText_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster;
     UpdateFont();
 }
-
-QPainterSurface::~QPainterSurface() = default;
 
 void QPainterSurface::SetFontSize(int points)
 {
@@ -71,8 +61,8 @@ void QPainterSurface::SetFontBold(bool bold)
 void QPainterSurface::UpdateFont()
 {
     font_ = nullptr;
-    for (const auto& entry : cache_.Fonts) {
-        if (entry->Size == fontSize_ && entry->Bold == bold_ && entry->DpiY == dpiY_ && entry->Name == fontName_) {
+    for (const auto& entry : fonts_) {
+        if (entry->Size == fontSize_ && entry->Bold == bold_) {
             font_ = entry.get();
             break;
         }
@@ -80,9 +70,9 @@ void QPainterSurface::UpdateFont()
     if (font_ == nullptr) {
         QFont font = ChartFont(fontName_, fontSize_, bold_, dpiY_);
         QFontMetrics metrics(font, painter_.device());
-        cache_.Fonts.push_back(std::unique_ptr<FontEntry>(
-            new FontEntry{fontName_, fontSize_, bold_, dpiY_, font, metrics, metrics.height(), metrics.ascent(), {}}));
-        font_ = cache_.Fonts.back().get();
+        fonts_.push_back(std::unique_ptr<FontEntry>(
+            new FontEntry{fontSize_, bold_, font, metrics, metrics.height(), metrics.ascent(), {}}));
+        font_ = fonts_.back().get();
     }
     painter_.setFont(font_->Font);
 }

@@ -54,14 +54,6 @@ public:
     // The font as the chart asks for it: name, size in points at dpiY, bold.
     static QFont ChartFont(const QString& name, int points, bool bold, int dpiY);
 
-    class TextCache;
-
-    // As above, keeping shaped texts in cache, which outlives the surface: the window keeps
-    // one across paints, so a scroll step shapes only texts it has not shown before.
-    QPainterSurface(QPainter& painter, const QString& fontName, int fontSize, int dpiY,
-                    std::optional<QRect> paintRect, TextCache& cache);
-    ~QPainterSurface() override;
-
 private:
     struct StringHash {
         using is_transparent = void;
@@ -76,10 +68,8 @@ private:
     };
     // One font the chart asked for, with the texts shaped in it.
     struct FontEntry {
-        QString Name;
         int Size;
         bool Bold;
-        int DpiY;
         QFont Font;
         QFontMetrics Metrics;
         int Height;
@@ -87,21 +77,6 @@ private:
         std::unordered_map<std::string, Shaped, StringHash, std::equal_to<>> Texts;
     };
 
-public:
-    // Shaped texts by font. The chart switches between its text font and the header's; each
-    // stays built.
-    class TextCache {
-    public:
-        TextCache() = default;
-        TextCache(const TextCache&) = delete;
-        TextCache& operator=(const TextCache&) = delete;
-
-    private:
-        friend class QPainterSurface;
-        std::vector<std::unique_ptr<FontEntry>> Fonts;
-    };
-
-private:
     void Init();
     Shaped& ShapedText(std::string_view text);
     void UpdateFont();
@@ -115,8 +90,9 @@ private:
     bool staticText_ = false;
     chart::Color brush_ = 0xFFFFFF;
     bool textAsPaths_ = false;
-    std::unique_ptr<TextCache> ownCache_;
-    TextCache& cache_;
+    // The chart switches between its text font and the header's; each stays built for the
+    // life of the surface: one paint or one print job.
+    std::vector<std::unique_ptr<FontEntry>> fonts_;
     FontEntry* font_ = nullptr;
 };
 

@@ -22,8 +22,6 @@ struct ParsedChart {
     chart::FixedClock Clock{Month};
     chart::BoxContext Context{&chart::FallbackMonthNames(), &Clock};
     int Height = 0;
-    // Kept across paints, as the window keeps it.
-    QPainterSurface::TextCache ShapedTexts;
 
     explicit ParsedChart(int sets)
     {
@@ -45,7 +43,7 @@ struct ParsedChart {
             painter.setClipRect(region);
             paintRect = region;
         }
-        QPainterSurface surface(painter, FontName, chart::StartZoom, Dpi, paintRect, ShapedTexts);
+        QPainterSurface surface(painter, FontName, chart::StartZoom, Dpi, paintRect);
         ScreenTarget target(surface);
         chart::DrawChart(Document, nullptr, Metrics, target, Context);
     }
