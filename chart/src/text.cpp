@@ -1,5 +1,7 @@
 #include "chart/text.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cstring>
 #include <string.h>
@@ -118,11 +120,14 @@ bool IsCrLfText(std::string_view text)
     return true;
 }
 
-std::size_t CountLines(std::string_view text)
+namespace {
+
+// The XML view's line count, stopping as soon as it passes limit.
+std::size_t CountLinesUpTo(std::string_view text, std::size_t limit)
 {
     std::size_t lines = 0;
     bool lineOpen = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size() && lines + (lineOpen ? 1 : 0) <= limit; ++i) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
@@ -136,22 +141,16 @@ std::size_t CountLines(std::string_view text)
     return lines + (lineOpen ? 1 : 0);
 }
 
+} // namespace
+
+std::size_t CountLines(std::string_view text)
+{
+    return CountLinesUpTo(text, SIZE_MAX);
+}
+
 bool HasMoreLinesThan(std::string_view text, std::size_t count)
 {
-    std::size_t lines = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            ++lines;
-        } else if (lines + 1 > count) {
-            return true; // this character opens line lines + 1
-        }
-        if (lines > count)
-            return true;
-    }
-    return false;
+    return CountLinesUpTo(text, count) > count;
 }
 
 } // namespace chart

@@ -3,6 +3,7 @@
 // The hostile-input corpus's manifest: each file and the exact outcome expected of it.
 // Needs TARROWBY_CORPUS_DIR and TARROWBY_GENERATED_CORPUS_DIR defined.
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -80,6 +81,15 @@ inline std::string Expected(const CorpusCase& row, const fs::path& path)
     if (const std::size_t at = expected.find("{path}"); at != std::string::npos)
         expected.replace(at, 6, path.string());
     return expected;
+}
+
+// A test name from the file's name.
+inline std::string CaseName(const std::string& file)
+{
+    std::string name;
+    for (char c : file)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 } // namespace corpus

@@ -35,10 +35,7 @@ TEST_P(CorpusCheck, GivesTheViewersOutcome)
 
 std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info)
 {
-    std::string name;
-    for (char c : info.param.File)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return corpus::CaseName(info.param.File);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusCheck, ::testing::ValuesIn(corpus::LoadManifest()), CaseName);
