@@ -68,8 +68,6 @@ public:
     QPrinter& Printer() const { return *Printer_; }
     // The XML view's text as the file's bytes (CR LF line breaks).
     std::string MemoBytes() const;
-    // The chart is being drawn for a printer: the screen must not repaint meanwhile.
-    bool PrintingNow() const { return Printing_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
