@@ -165,6 +165,31 @@ int QPainterSurface::TextWidth(std::string_view text)
     return shaped.Width;
 }
 
+QPainterSurface::Shaped& QPainterSurface::StaticText(std::string_view text)
+{
+    Shaped& shaped = ShapedText(text);
+    if (!shaped.Static) {
+        // Plain text: a name holding "<" is not markup.
+        shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        shaped.Static->setTextFormat(Qt::PlainText);
+        // Laid out as drawStaticText would lay it out: in the painter's font, under its
+        // transform less the translation.
+        QTransform transform = painter_.transform();
+        transform.setMatrix(transform.m11(), transform.m12(), transform.m13(), transform.m21(), transform.m22(),
+                            transform.m23(), 0, 0, transform.m33());
+        shaped.Static->prepare(transform, painter_.font());
+    }
+    if (shaped.StaticWidth < 0)
+        shaped.StaticWidth = qCeil(shaped.Static->size().width());
+    return shaped;
+}
+
+void QPainterSurface::PrepareString(std::string_view text)
+{
+    if (staticText_ && !textAsPaths_)
+        StaticText(text);
+}
+
 void QPainterSurface::DrawString(int x, int y, std::string_view text, const chart::Rect& clip)
 {
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top)
@@ -183,18 +208,11 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
         return;
     }
     if (staticText_) {
-        Shaped& shaped = ShapedText(text);
-        if (!shaped.Static) {
-            // Plain text: a name holding "<" is not markup.
-            shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-            shaped.Static->setTextFormat(Qt::PlainText);
-        }
-        if (shaped.Width < 0)
-            shaped.Width = qCeil(shaped.Static->size().width());
+        Shaped& shaped = StaticText(text);
         // Most texts lie well inside their rectangle, and a clip per text costs more than the
         // text itself; a margin covers glyphs that reach past their advance.
         const int margin = font_->Height / 2 + 2;
-        const QRect ink(x - margin, y, shaped.Width + 2 * margin, font_->Height);
+        const QRect ink(x - margin, y, shaped.StaticWidth + 2 * margin, font_->Height);
         if (clipRect.contains(ink)) {
             painter_.drawStaticText(x, y, *shaped.Static);
             return;
@@ -218,6 +236,14 @@ bool QPainterSurface::IsVisible(const chart::Rect& r) const
         return true;
     return r.Left < paintRect_->x() + paintRect_->width() && paintRect_->x() < r.Right &&
            r.Top < paintRect_->y() + paintRect_->height() && paintRect_->y() < r.Bottom;
+}
+
+std::optional<chart::Rect> QPainterSurface::PaintedRect() const
+{
+    if (!paintRect_)
+        return std::nullopt;
+    return chart::Rect{paintRect_->x(), paintRect_->y(), paintRect_->x() + paintRect_->width(),
+                       paintRect_->y() + paintRect_->height()};
 }
 
 void PageTarget::NewPage()

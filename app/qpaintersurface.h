@@ -45,7 +45,10 @@ public:
     int TextWidth(std::string_view text) override;
     void DrawString(int x, int y, std::string_view text, const chart::Rect& clip) override;
 
+    void PrepareString(std::string_view text) override;
+
     bool IsVisible(const chart::Rect& rect) const override;
+    std::optional<chart::Rect> PaintedRect() const override;
 
     // For devices that ignore clipping (QSvgGenerator): text is drawn as glyph outlines cut
     // to the clip rectangle, so it shows exactly as measured and never outside its rectangle.
@@ -63,8 +66,9 @@ private:
     // text layout measures every line it then draws, and boxes share words, percentages,
     // initials and dates.
     struct Shaped {
-        int Width = -1;
+        int Width = -1; // the advance, as QFontMetrics gives it
         std::optional<QStaticText> Static;
+        int StaticWidth = -1; // the laid-out text's width, whole pixels
     };
     // One font the chart asked for, with the texts shaped in it.
     struct FontEntry {
@@ -79,6 +83,8 @@ private:
 
     void Init();
     Shaped& ShapedText(std::string_view text);
+    // The text laid out for drawStaticText, in the painter's font.
+    Shaped& StaticText(std::string_view text);
     void UpdateFont();
 
     QPainter& painter_;

@@ -65,7 +65,7 @@ struct Painted {
     }
 
     // The chart painted on a white image, as a paint event of region does it when one is given.
-    QImage Paint(QSize size, std::optional<QRect> region)
+    QImage Paint(QSize size, std::optional<QRect> region, std::size_t sharedChecksFrom = chart::SharedChecksFrom)
     {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
@@ -74,14 +74,15 @@ struct Painted {
             painter.setClipRect(*region);
         QPainterSurface surface(painter, Font, 8, Dpi, region);
         ImageTarget target(surface, size.width());
-        chart::DrawChart(Document, nullptr, Metrics, target, Context);
+        chart::DrawChart(Document, nullptr, Metrics, target, Context, sharedChecksFrom);
         Height = target.Height;
         return image;
     }
 };
 
-// A paint of part of the chart skips what cannot show; it must leave exactly the pixels that
-// drawing everything leaves there, and nothing outside.
+// A paint of part of the chart skips what cannot show, and may check what lies outside it on
+// a second thread while it shapes its texts ahead; it must leave exactly the pixels that drawing
+// everything leaves there, and nothing outside.
 TEST(QPainterSurface, PaintingARegionGivesThePixelsOfTheWholeChart)
 {
     Painted chart;
@@ -107,21 +108,23 @@ TEST(QPainterSurface, PaintingARegionGivesThePixelsOfTheWholeChart)
         {"bottom of the chart", {0, 900, 600, 300}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.Name);
-        const QImage part = chart.Paint(size, row.Region);
-        int wrong = 0;
-        int firstX = -1;
-        int firstY = -1;
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
-                const QRgb expected = row.Region.contains(x, y) ? whole.pixel(x, y) : qRgb(255, 255, 255);
-                if (part.pixel(x, y) != expected && wrong++ == 0) {
-                    firstX = x;
-                    firstY = y;
+        for (const std::size_t sharedChecksFrom : {chart::SharedChecksFrom, std::size_t{0}}) {
+            SCOPED_TRACE(std::string(row.Name) + (sharedChecksFrom == 0 ? ", checks shared" : ""));
+            const QImage part = chart.Paint(size, row.Region, sharedChecksFrom);
+            int wrong = 0;
+            int firstX = -1;
+            int firstY = -1;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb expected = row.Region.contains(x, y) ? whole.pixel(x, y) : qRgb(255, 255, 255);
+                    if (part.pixel(x, y) != expected && wrong++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
                 }
             }
+            EXPECT_EQ(wrong, 0) << "first at " << firstX << ", " << firstY;
         }
-        EXPECT_EQ(wrong, 0) << "first at " << firstX << ", " << firstY;
     }
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+
 namespace {
 
 using namespace chart;
@@ -318,6 +322,126 @@ TEST(DrawChart, PrinterPageTooShortForAnythingLeavesTheFirstPageEmpty)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Where.Top, 16 + 8 + 20); // after a break y is BoxGap
     EXPECT_EQ(Boxes(printer.Surface).size(), 2u);
+}
+
+// One draw of a part of the chart, the checks outside it on the pass's own thread (Serial) or
+// on a second one (Shared), with what it drew and what it threw.
+struct PartDraw {
+    std::vector<RecordingSurface::Op> Ops;
+    std::vector<int> Heights;
+    int Y = -1;
+    std::string Failure = "(no failure)";
+};
+
+constexpr std::size_t Serial = SIZE_MAX;
+constexpr std::size_t Shared = 0;
+
+PartDraw DrawPart(Pass& run, const Rect& view, std::size_t sharedChecksFrom, int width = 600)
+{
+    ScreenTarget screen(width);
+    screen.Surface.Visible = view;
+    PartDraw out;
+    try {
+        out.Y = DrawChart(run.Document, [&run] { return run.Text; }, run.Metrics, screen, run.Context, sharedChecksFrom);
+    } catch (const Error& e) {
+        out.Failure = e.what();
+    }
+    out.Ops = screen.Surface.Ops;
+    out.Heights = screen.Heights;
+    return out;
+}
+
+bool SameOps(const std::vector<RecordingSurface::Op>& a, const std::vector<RecordingSurface::Op>& b)
+{
+    const auto key = [](const RecordingSurface::Op& op) {
+        return std::tie(op.What, op.Where.Left, op.Where.Top, op.Where.Right, op.Where.Bottom, op.Brush, op.Text,
+                        op.X, op.Y, op.FontSize, op.Bold);
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const auto& x, const auto& y) { return key(x) == key(y); });
+}
+
+// With the checks outside the painted part on a second thread, a paint draws exactly what the
+// pass alone draws, wherever the part lies: on a header's underline, between two rows' bands,
+// over an empty area, above or below the chart, one pixel high or many rows.
+TEST(DrawChart, SharedChecksDrawWhatThePassAloneDraws)
+{
+    Pass run(Chart({7, 0, 13, 5, 1, 0, 22, 3}));
+    const PartDraw whole = DrawPart(run, {}, Serial);
+    ASSERT_EQ(whole.Heights.size(), 1u);
+    const int height = whole.Heights[0];
+    int compared = 0;
+    for (const int tall : {1, 9, 170, 700}) {
+        for (int top = -tall - 3; top < height + 5; top += tall == 1 ? 1 : 3) {
+            for (const int width : {600, 150}) {
+                const Rect view{0, top, width, top + tall};
+                const PartDraw alone = DrawPart(run, view, Serial, width);
+                const PartDraw shared = DrawPart(run, view, Shared, width);
+                ASSERT_TRUE(SameOps(alone.Ops, shared.Ops)) << "view " << view;
+                ASSERT_EQ(alone.Heights, shared.Heights) << "view " << view;
+                ASSERT_EQ(alone.Y, shared.Y) << "view " << view;
+                ASSERT_EQ(shared.Failure, "(no failure)");
+                compared += !alone.Ops.empty();
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// The first fault in document order is the one met, before, inside or after the painted part,
+// and what comes before it is drawn, as the pass alone draws it.
+TEST(DrawChart, SharedChecksFailInDocumentOrder)
+{
+    // Three areas of 12 sets, five to a row; the view shows the first area's last row (sets 10
+    // and 11) and the second area's header and first row (sets 12 to 16).
+    const auto chart = [](std::initializer_list<std::pair<int, std::string>> faults) {
+        std::string text = "<Chart>\r\n";
+        for (int a = 0; a < 3; ++a) {
+            text += " <Area Name=\"A" + std::to_string(a) + "\">\r\n";
+            for (int i = 0; i < 12; ++i) {
+                std::string set = Set(i);
+                for (const auto& [at, fault] : faults)
+                    if (at == a * 12 + i)
+                        set = fault;
+                text += set;
+            }
+            text += " </Area>\r\n";
+        }
+        return text + "</Chart>\r\n";
+    };
+    const std::string badPercent = Set(0, "x");
+    const std::string outOfRange = Set(0, "101");
+    const std::string shortDue = Set(0, "50", "2026");
+    const std::string noName = "  <FeatureSet DueDate=\"209912\" ChiefProgrammer=\"JD\" PercentComplete=\"5\"/>\r\n";
+    const struct {
+        const char* Name;
+        std::string Text;
+        const char* Failure;
+    } rows[] = {
+        {"before the view", chart({{3, badPercent}}), "'x' is not a valid integer value"},
+        {"inside the view", chart({{14, outOfRange}}), "PercentComplete outside allowable range: 0 - 100 (Main, line 103)"},
+        {"after the view", chart({{30, shortDue}}), "Assertion failure (Main, line 355)"},
+        {"before and after", chart({{6, shortDue}, {35, badPercent}}), "Assertion failure (Main, line 355)"},
+        {"twice before", chart({{2, outOfRange}, {7, badPercent}}),
+         "PercentComplete outside allowable range: 0 - 100 (Main, line 103)"},
+        {"twice after", chart({{26, badPercent}, {33, shortDue}}), "'x' is not a valid integer value"},
+        {"inside and after", chart({{16, noName}, {24, badPercent}}),
+         "Could not convert variant of type (Null) into type (String)"},
+        {"just past the view", chart({{17, badPercent}}), "'x' is not a valid integer value"},
+        {"none", chart({}), "(no failure)"},
+    };
+    const Rect view{0, 400, 600, 700};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Pass run(row.Text);
+        DrawPart(run, {}, Serial); // parses
+        const PartDraw alone = DrawPart(run, view, Serial);
+        const PartDraw shared = DrawPart(run, view, Shared);
+        EXPECT_EQ(alone.Failure, row.Failure);
+        EXPECT_EQ(shared.Failure, row.Failure);
+        EXPECT_TRUE(SameOps(alone.Ops, shared.Ops));
+        EXPECT_EQ(alone.Heights, shared.Heights);
+    }
 }
 
 } // namespace

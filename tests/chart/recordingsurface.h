@@ -3,6 +3,7 @@
 #include "chart/layout.h"
 #include "chart/surface.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ public:
         if (Visible == chart::Rect{})
             return true;
         return r.Left < Visible.Right && Visible.Left < r.Right && r.Top < Visible.Bottom && Visible.Top < r.Bottom;
+    }
+
+    std::optional<chart::Rect> PaintedRect() const override
+    {
+        if (Visible == chart::Rect{})
+            return std::nullopt;
+        return Visible;
     }
 
     std::vector<Op> OfKind(Kind kind) const

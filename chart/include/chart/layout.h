@@ -5,6 +5,7 @@
 #include "chart/metrics.h"
 #include "chart/surface.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -33,10 +34,15 @@ inline int DivRoundUp(int a, int b)
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
+// A screen paint of part of a chart with at least this many feature sets outside that part
+// checks them on a second thread while it draws; below it a thread costs more than it saves.
+inline constexpr std::size_t SharedChecksFrom = 16384;
+
 // The one layout pass: re-parses the text (asked of text only then) when XMLChanged is set,
 // then places every area header, row band and feature-set box on target. Gives the layout
-// cursor's y after the last area (0 when nothing was laid out).
+// cursor's y after the last area (0 when nothing was laid out). Every element is read and
+// checked, and the first failure in document order is thrown, whatever the surface shows.
 int DrawChart(ChartDocument& document, const std::function<std::string()>& text, const LayoutMetrics& metrics,
-               Target& target, BoxContext& context);
+               Target& target, BoxContext& context, std::size_t sharedChecksFrom = SharedChecksFrom);
 
 } // namespace chart

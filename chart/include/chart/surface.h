@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace chart {
@@ -47,6 +48,12 @@ public:
     // Draws text with its cell's top-left at (x, y) in the font colour, transparently,
     // painting nothing outside clip.
     virtual void DrawString(int x, int y, std::string_view text, const Rect& clip) = 0;
+
+    // Shapes text for a DrawString to come, drawing nothing.
+    virtual void PrepareString(std::string_view text) { (void)text; }
+
+    // The part of the surface being painted, when that is not all of it.
+    virtual std::optional<Rect> PaintedRect() const { return std::nullopt; }
 
     // False when nothing inside rect can reach the part of the surface being painted; lets
     // the chart skip drawing (never checking) what cannot show.
