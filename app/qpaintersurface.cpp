@@ -5,7 +5,13 @@
 
 #include <QPainterPath>
 #include <QPaintEngine>
+#include <QVarLengthArray>
 #include <QtMath>
+
+// QPainter::drawText shapes a text every time it draws it, and QFontMetrics shapes it again to
+// measure it; the text engine lets one shaping serve both, and draw exactly as drawText does.
+#include <private/qfont_p.h>
+#include <private/qtextengine_p.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +21,14 @@ namespace {
 constexpr std::size_t MaxShapedTexts = 4096;
 
 } // namespace
+
+struct QPainterSurface::ShapedLine {
+    ShapedLine(const QString& text, const QFont& font) : Engine(text, font) {}
+
+    QTextEngine Engine;
+    std::vector<int> VisualOrder;
+    int Extent = 0; // the advance of every item, whole pixels
+};
 
 QColor ToQColor(chart::Color color)
 {
@@ -40,9 +54,9 @@ void QPainterSurface::Init()
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBrush(Qt::NoBrush);
-    // Prepared text draws exactly as drawText only where glyphs land on pixels; a vector
-    // device (PDF, SVG, printer) would get the layout's fractional baseline instead.
-    staticText_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster;
+    // Only on the raster engine, where the chart's text is drawn and redrawn: vector devices
+    // (PDF, SVG, printer) keep drawText itself.
+    shapeOnce_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster;
     UpdateFont();
 }
 
@@ -158,6 +172,8 @@ QPainterSurface::Shaped& QPainterSurface::ShapedText(std::string_view text)
 
 int QPainterSurface::TextWidth(std::string_view text)
 {
+    if (shapeOnce_)
+        return ShapedOnce(text).Width;
     Shaped& shaped = ShapedText(text);
     if (shaped.Width < 0)
         shaped.Width =
@@ -165,29 +181,84 @@ int QPainterSurface::TextWidth(std::string_view text)
     return shaped.Width;
 }
 
-QPainterSurface::Shaped& QPainterSurface::StaticText(std::string_view text)
+QPainterSurface::Shaped& QPainterSurface::ShapedOnce(std::string_view text)
 {
     Shaped& shaped = ShapedText(text);
-    if (!shaped.Static) {
-        // Plain text: a name holding "<" is not markup.
-        shaped.Static.emplace(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        shaped.Static->setTextFormat(Qt::PlainText);
-        // Laid out as drawStaticText would lay it out: in the painter's font, under its
-        // transform less the translation.
-        QTransform transform = painter_.transform();
-        transform.setMatrix(transform.m11(), transform.m12(), transform.m13(), transform.m21(), transform.m22(),
-                            transform.m23(), 0, 0, transform.m33());
-        shaped.Static->prepare(transform, painter_.font());
+    if (shaped.Line)
+        return shaped;
+    // What QPainter::drawText does before it draws.
+    auto line = std::make_shared<ShapedLine>(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                             painter_.font());
+    QTextEngine& engine = line->Engine;
+    engine.option.setTextDirection(painter_.layoutDirection());
+    engine.itemize();
+    QScriptLine scriptLine;
+    scriptLine.length = static_cast<int>(engine.layoutData->string.size());
+    engine.shapeLine(scriptLine);
+    const int items = static_cast<int>(engine.layoutData->items.size());
+    QVarLengthArray<quint8> levels(items);
+    QFixed extent;
+    for (int i = 0; i < items; ++i) {
+        levels[i] = engine.layoutData->items[i].analysis.bidiLevel;
+        extent += engine.layoutData->items[i].width;
     }
-    if (shaped.StaticWidth < 0)
-        shaped.StaticWidth = qCeil(shaped.Static->size().width());
+    line->VisualOrder.resize(items);
+    QTextEngine::bidiReorder(items, levels.data(), line->VisualOrder.data());
+    line->Extent = qCeil(extent.toReal());
+
+    // What QFontMetrics::horizontalAdvance gives: the advance up to the first U+009C, which
+    // it takes to end the text.
+    const QString& string = engine.layoutData->string;
+    qsizetype end = string.indexOf(QChar(0x9C));
+    if (end < 0)
+        end = string.size();
+    shaped.Width = end == 0 ? 0 : qRound(engine.width(0, static_cast<int>(end)));
+    shaped.Line = std::move(line);
     return shaped;
+}
+
+void QPainterSurface::DrawShaped(int x, int baseline, ShapedLine& line)
+{
+    // QPainter::drawText's loop over the items, in visual order, from the shaping kept.
+    QTextEngine& engine = line.Engine;
+    QFixed pen = QFixed::fromReal(x);
+    for (const int item : line.VisualOrder) {
+        const QScriptItem& si = engine.layoutData->items.at(item);
+        if (si.analysis.flags >= QScriptAnalysis::TabOrObject) {
+            pen += si.width;
+            continue;
+        }
+        QFont font = engine.font(si);
+        // As QTextItemInt(si, &font) makes it; that constructor is not exported.
+        QTextItemInt glyphs;
+        glyphs.f = &font;
+        glyphs.fontEngine = QFontPrivate::get(font)->engineForScript(si.analysis.script);
+        if (si.analysis.bidiLevel % 2)
+            glyphs.flags |= QTextItem::RightToLeft;
+        glyphs.ascent = si.ascent;
+        glyphs.descent = si.descent;
+        if (font.underline()) {
+            glyphs.underlineStyle = QTextCharFormat::SingleUnderline;
+            glyphs.flags |= QTextItem::Underline;
+        }
+        if (font.overline())
+            glyphs.flags |= QTextItem::Overline;
+        if (font.strikeOut())
+            glyphs.flags |= QTextItem::StrikeOut;
+        glyphs.glyphs = engine.shapedGlyphs(&si);
+        glyphs.chars = engine.layoutData->string.unicode() + si.position;
+        glyphs.num_chars = engine.length(item);
+        glyphs.width = si.width;
+        glyphs.logClusters = engine.logClusters(&si);
+        painter_.drawTextItem(QPointF(pen.toReal(), baseline), glyphs);
+        pen += si.width;
+    }
 }
 
 void QPainterSurface::PrepareString(std::string_view text)
 {
-    if (staticText_ && !textAsPaths_)
-        StaticText(text);
+    if (shapeOnce_ && !textAsPaths_)
+        ShapedOnce(text);
 }
 
 void QPainterSurface::DrawString(int x, int y, std::string_view text, const chart::Rect& clip)
@@ -207,20 +278,21 @@ void QPainterSurface::DrawString(int x, int y, std::string_view text, const char
         painter_.fillPath(glyphs, Qt::black);
         return;
     }
-    if (staticText_) {
-        Shaped& shaped = StaticText(text);
+    if (shapeOnce_) {
+        if (text.empty())
+            return;
+        ShapedLine& line = *ShapedOnce(text).Line;
         // Most texts lie well inside their rectangle, and a clip per text costs more than the
         // text itself; a margin covers glyphs that reach past their advance.
         const int margin = font_->Height / 2 + 2;
-        const QRect ink(x - margin, y, shaped.StaticWidth + 2 * margin, font_->Height);
+        const QRect ink(x - margin, y, line.Extent + 2 * margin, font_->Height);
         if (clipRect.contains(ink)) {
-            painter_.drawStaticText(x, y, *shaped.Static);
+            DrawShaped(x, y + font_->Ascent, line);
             return;
         }
         painter_.save();
         painter_.setClipRect(clipRect, Qt::IntersectClip);
-        // Top-left placement puts the baseline at y + ascent, where drawText puts it.
-        painter_.drawStaticText(x, y, *shaped.Static);
+        DrawShaped(x, y + font_->Ascent, line);
         painter_.restore();
         return;
     }

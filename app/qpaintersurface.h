@@ -8,7 +8,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRect>
-#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -62,13 +61,14 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
+    // A text shaped as QPainter::drawText shapes it, ready to draw.
+    struct ShapedLine;
     // A text as this surface has measured or drawn it: shaping is most of the cost of text,
     // text layout measures every line it then draws, and boxes share words, percentages,
     // initials and dates.
     struct Shaped {
         int Width = -1; // the advance, as QFontMetrics gives it
-        std::optional<QStaticText> Static;
-        int StaticWidth = -1; // the laid-out text's width, whole pixels
+        std::shared_ptr<ShapedLine> Line;
     };
     // One font the chart asked for, with the texts shaped in it.
     struct FontEntry {
@@ -83,8 +83,9 @@ private:
 
     void Init();
     Shaped& ShapedText(std::string_view text);
-    // The text laid out for drawStaticText, in the painter's font.
-    Shaped& StaticText(std::string_view text);
+    // The text shaped once, in the painter's font, for both its measure and its drawing.
+    Shaped& ShapedOnce(std::string_view text);
+    void DrawShaped(int x, int baseline, ShapedLine& line);
     void UpdateFont();
 
     QPainter& painter_;
@@ -93,7 +94,7 @@ private:
     bool bold_ = false;
     int dpiY_;
     std::optional<QRect> paintRect_;
-    bool staticText_ = false;
+    bool shapeOnce_ = false;
     chart::Color brush_ = 0xFFFFFF;
     bool textAsPaths_ = false;
     // The chart switches between its text font and the header's; each stays built for the

@@ -128,6 +128,16 @@ TEST(QPainterSurface, PaintingARegionGivesThePixelsOfTheWholeChart)
     }
 }
 
+// Texts that a chart file can hold and that shaping treats apart: kerning, blanks at either
+// end, a tab, combining and joining marks, right-to-left and mixed runs, glyphs from fallback
+// fonts, control characters, a line separator, and U+009C, where QFontMetrics stops measuring.
+const char* const HardTexts[] = {
+    "Opening an account", "<b>not bold</b> &amp;", "M\xC3\xBCller", "(50%)", "AV To Wa", "  lead", "trail  ",
+    "tab\there", "a\xCC\x81 combining", "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A mixed abc", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+    "emoji \xF0\x9F\x98\x80 x", "\xE6\xBC\xA2\xE5\xAD\x97 CJK", "soft\xC2\xADhyphen", "zw\xE2\x80\x8Dj", "ffi office",
+    "x\xC2\x9Cy", "\x01\x02ctl", "\xE2\x80\xAErlo text", "line\xE2\x80\xA8sep", "a\r\nb", " ",
+};
+
 // The surface keeps what it measured and shaped for the rest of a paint, per font: the area
 // header's bold, larger font must never answer with the box font's measures.
 TEST(QPainterSurface, MeasuresInTheFontCurrentlySet)
@@ -144,10 +154,11 @@ TEST(QPainterSurface, MeasuresInTheFontCurrentlySet)
         surface.SetFontBold(step.Bold);
         surface.SetFontSize(step.Size);
         const QFontMetrics direct(QPainterSurface::ChartFont(Font, step.Size, step.Bold, Dpi), &image);
-        for (const char* text : {"JD", "Opening an account", "(50%)", " "}) {
+        for (const char* text : HardTexts) {
             EXPECT_EQ(surface.TextWidth(text), direct.horizontalAdvance(QString::fromUtf8(text))) << text;
             EXPECT_EQ(surface.TextWidth(text), direct.horizontalAdvance(QString::fromUtf8(text))) << text;
         }
+        EXPECT_EQ(surface.TextWidth(""), 0);
         EXPECT_EQ(surface.TextHeight("JD"), direct.height());
     }
 }
@@ -156,34 +167,36 @@ TEST(QPainterSurface, MeasuresInTheFontCurrentlySet)
 // zoom size and in the header's bold.
 TEST(QPainterSurface, DrawsStringsAsDrawTextDoes)
 {
-    const char* texts[] = {"Opening an account", "<b>not bold</b> &amp;", "M\xC3\xBCller", "(50%)"};
     const QRect clips[] = {{0, 0, 300, 40}, {10, 5, 40, 9}};
     for (int size = chart::MinZoom; size <= chart::MaxZoom; ++size) {
         for (const bool bold : {false, true}) {
             for (const QRect& clip : clips) {
-                SCOPED_TRACE(std::to_string(size) + (bold ? " bold, clip " : ", clip ") + std::to_string(clip.width()));
-                QImage mine(300, 40, QImage::Format_ARGB32_Premultiplied);
-                QImage direct(300, 40, QImage::Format_ARGB32_Premultiplied);
-                mine.fill(Qt::white);
-                direct.fill(Qt::white);
-                {
-                    QPainter painter(&mine);
-                    QPainterSurface surface(painter, Font, size, Dpi);
-                    surface.SetFontBold(bold);
-                    for (int i = 0; i < 2; ++i) // the second time from what the first one shaped
-                        for (const char* text : texts)
-                            surface.DrawString(2, 3, text, {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+                for (const char* text : HardTexts) {
+                    SCOPED_TRACE(std::to_string(size) + (bold ? " bold, clip " : ", clip ") +
+                                 std::to_string(clip.width()) + ": " + text);
+                    QImage mine(300, 40, QImage::Format_ARGB32_Premultiplied);
+                    QImage direct(300, 40, QImage::Format_ARGB32_Premultiplied);
+                    mine.fill(Qt::white);
+                    direct.fill(Qt::white);
+                    {
+                        QPainter painter(&mine);
+                        QPainterSurface surface(painter, Font, size, Dpi);
+                        surface.SetFontBold(bold);
+                        surface.TextWidth(text);
+                        // The second time from what the first one shaped, one pixel lower.
+                        for (int i = 0; i < 2; ++i)
+                            surface.DrawString(2, 3 + i, text, {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+                    }
+                    {
+                        QPainter painter(&direct);
+                        const QFont font = QPainterSurface::ChartFont(Font, size, bold, Dpi);
+                        painter.setFont(font);
+                        painter.setClipRect(clip);
+                        for (int i = 0; i < 2; ++i)
+                            painter.drawText(2, 3 + i + QFontMetrics(font, &direct).ascent(), QString::fromUtf8(text));
+                    }
+                    EXPECT_TRUE(mine == direct);
                 }
-                {
-                    QPainter painter(&direct);
-                    const QFont font = QPainterSurface::ChartFont(Font, size, bold, Dpi);
-                    painter.setFont(font);
-                    painter.setClipRect(clip);
-                    for (int i = 0; i < 2; ++i)
-                        for (const char* text : texts)
-                            painter.drawText(2, 3 + QFontMetrics(font, &direct).ascent(), QString::fromUtf8(text));
-                }
-                EXPECT_TRUE(mine == direct);
             }
         }
     }
