@@ -49,7 +49,8 @@ struct ParsedChart {
     }
 };
 
-// A 1280 x 800 region in the middle of the chart.
+// A 1280 x 800 region in the middle of the chart. A paint of a large chart shares its checks
+// with a second thread: the time is the wall clock's, the CPU time that of both threads.
 void BM_ViewportPaint(benchmark::State& state)
 {
     ParsedChart chart(static_cast<int>(state.range(0)));
@@ -63,7 +64,13 @@ void BM_ViewportPaint(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ViewportPaint)->Arg(100)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewportPaint)
+    ->Arg(100)
+    ->Arg(2000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The whole chart into one image.
 void BM_FullRender(benchmark::State& state)
