@@ -6,7 +6,7 @@ EXAMPLE ?= examples/project.xml
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build test run bench fuzz fuzz-smoke test-asan clean
+.PHONY: deps configure build test run bench fuzz fuzz-smoke test-asan test-tsan clean
 
 deps:
 	bash scripts/install-deps
@@ -42,7 +42,11 @@ fuzz-smoke: deps
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	TARROWBY_BUILD_APP=ON bash scripts/test-asan
+	TARROWBY_BUILD_APP=ON bash scripts/test-sanitized
+
+# The chart library's tests under ThreadSanitizer: a paint shares its checks with a thread.
+test-tsan: deps
+	SANITIZE=thread bash scripts/test-sanitized
 
 clean:
-	rm -rf $(BUILD) build-bench build-fuzz build-asan
+	rm -rf $(BUILD) build-bench build-fuzz build-asan build-tsan
