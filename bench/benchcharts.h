@@ -19,19 +19,4 @@ chart::LayoutMetrics ScreenMetrics();
 
 using chart::NullSurface;
 
-// The screen's chart surface: a fixed width, the height the pass sets kept.
-class ScreenTarget : public chart::Target {
-public:
-    explicit ScreenTarget(chart::Surface& surface) : surface_(surface) {}
-    bool Printing() const override { return false; }
-    chart::Surface& Canvas() override { return surface_; }
-    int Width() const override { return ScreenWidth; }
-    void SetHeight(int height) override { Height = height; }
-
-    int Height = 0;
-
-private:
-    chart::Surface& surface_;
-};
-
 } // namespace benchcharts

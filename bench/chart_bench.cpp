@@ -30,7 +30,7 @@ void BM_Pass(benchmark::State& state)
     chart::FixedClock clock(Month);
     chart::BoxContext context{&chart::FallbackMonthNames(), &clock};
     NullSurface surface;
-    ScreenTarget target(surface);
+    chart::SurfaceTarget target(surface, ScreenWidth);
     for (auto _ : state) {
         const int y = chart::DrawChart(document, nullptr, metrics, target, context);
         benchmark::DoNotOptimize(y);

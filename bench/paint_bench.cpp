@@ -27,9 +27,9 @@ struct ParsedChart {
     {
         Document.ReloadXML(ChartText(sets));
         NullSurface surface;
-        ScreenTarget target(surface);
+        chart::SurfaceTarget target(surface, ScreenWidth);
         chart::DrawChart(Document, nullptr, Metrics, target, Context);
-        Height = target.Height;
+        Height = target.Height.value_or(0);
     }
 
     // One paint of region, as the paint handler does it: the painter clipped to the region,
@@ -44,7 +44,7 @@ struct ParsedChart {
             paintRect = region;
         }
         QPainterSurface surface(painter, FontName, chart::StartZoom, Dpi, paintRect);
-        ScreenTarget target(surface);
+        chart::SurfaceTarget target(surface, ScreenWidth);
         chart::DrawChart(Document, nullptr, Metrics, target, Context);
     }
 };

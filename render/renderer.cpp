@@ -43,35 +43,6 @@ std::string Utf8(const QString& text)
 
 using chart::NullSurface;
 
-// A screen pass that draws nothing and keeps the height the pass sets.
-class CheckTarget : public chart::Target {
-public:
-    explicit CheckTarget(int width) : width_(width) {}
-    bool Printing() const override { return false; }
-    chart::Surface& Canvas() override { return surface_; }
-    int Width() const override { return width_; }
-    void SetHeight(int height) override { Height = height; }
-
-    std::optional<int> Height;
-
-private:
-    NullSurface surface_;
-    int width_;
-};
-
-// A screen pass on an image or SVG whose height the check pass has already given.
-class ScreenTarget : public chart::Target {
-public:
-    ScreenTarget(chart::Surface& surface, int width) : surface_(surface), width_(width) {}
-    bool Printing() const override { return false; }
-    chart::Surface& Canvas() override { return surface_; }
-    int Width() const override { return width_; }
-
-private:
-    chart::Surface& surface_;
-    int width_;
-};
-
 chart::LayoutMetrics Metrics(int unit)
 {
     chart::LayoutMetrics metrics;
@@ -104,7 +75,8 @@ public:
     // is no document.
     std::optional<int> Check(int zoom, int width)
     {
-        CheckTarget target(width);
+        NullSurface nothing;
+        chart::SurfaceTarget target(nothing, width);
         Draw(Metrics(zoom), target);
         return target.Height;
     }
@@ -137,7 +109,7 @@ QByteArray Png(Chart& chart, const RenderOptions& options, int height)
     {
         QPainter painter(&image);
         QPainterSurface surface(painter, ChartFontName, options.Zoom, ScreenDpi);
-        ScreenTarget target(surface, options.Width);
+        chart::SurfaceTarget target(surface, options.Width);
         chart.Draw(Metrics(options.Zoom), target);
     }
 
@@ -171,7 +143,7 @@ QByteArray Svg(Chart& chart, const RenderOptions& options, int height)
         QPainterSurface surface(painter, ChartFontName, options.Zoom, ScreenDpi);
         // QSvgGenerator writes no clip paths.
         surface.SetTextAsPaths(true);
-        ScreenTarget target(surface, options.Width);
+        chart::SurfaceTarget target(surface, options.Width);
         chart.Draw(Metrics(options.Zoom), target);
     }
     painter.end();

@@ -274,19 +274,6 @@ private:
     Color brush_ = 0xFFFFFF;
 };
 
-// A screen target of the same width over another surface.
-class SameWidthTarget : public Target {
-public:
-    SameWidthTarget(Surface& surface, int width) : surface_(surface), width_(width) {}
-    bool Printing() const override { return false; }
-    Surface& Canvas() override { return surface_; }
-    int Width() const override { return width_; }
-
-private:
-    Surface& surface_;
-    int width_;
-};
-
 // The checks of what lies before and after the painted stretch, in pieces that a second
 // thread and the painting one take in turn. A failure waits for the painting thread to reach
 // it in document order.
@@ -322,7 +309,7 @@ private:
     void Work(std::size_t end)
     {
         NullSurface nothing;
-        SameWidthTarget target(nothing, width_);
+        SurfaceTarget target(nothing, width_);
         for (;;) {
             std::size_t i = next_.load();
             do {
@@ -389,7 +376,7 @@ int SharedPass(const Document& doc, const LayoutMetrics& metrics, Target& target
     {
         // Shaping text is most of the cost of drawing it, and needs nothing checked.
         PreparingSurface preparing(target.Canvas());
-        SameWidthTarget ahead(preparing, target.Width());
+        SurfaceTarget ahead(preparing, target.Width());
         Pass prepare(doc, metrics, ahead, context);
         prepare.Seek(from);
         try {

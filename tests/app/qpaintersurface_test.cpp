@@ -36,20 +36,6 @@ std::string Chart()
     return text + "</Chart>\r\n";
 }
 
-class ImageTarget : public chart::Target {
-public:
-    ImageTarget(chart::Surface& surface, int width) : surface_(surface), width_(width) {}
-    bool Printing() const override { return false; }
-    chart::Surface& Canvas() override { return surface_; }
-    int Width() const override { return width_; }
-    void SetHeight(int height) override { Height = height; }
-    int Height = 0;
-
-private:
-    chart::Surface& surface_;
-    int width_;
-};
-
 struct Painted {
     chart::ChartDocument Document;
     chart::LayoutMetrics Metrics;
@@ -73,9 +59,9 @@ struct Painted {
         if (region)
             painter.setClipRect(*region);
         QPainterSurface surface(painter, Font, 8, Dpi, region);
-        ImageTarget target(surface, size.width());
+        chart::SurfaceTarget target(surface, size.width());
         chart::DrawChart(Document, nullptr, Metrics, target, Context, sharedChecksFrom);
-        Height = target.Height;
+        Height = target.Height.value_or(0);
         return image;
     }
 };

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace chart {
@@ -26,6 +27,23 @@ public:
     // Printer: the printable height, and ending the current page to start the next.
     virtual int PageHeight() const { return 0; }
     virtual void NewPage() {}
+};
+
+// The screen's chart surface as a plain surface of a given width: an image, an SVG, a pass
+// that only checks. Keeps the height the pass sets, none when no pass set one.
+class SurfaceTarget : public Target {
+public:
+    SurfaceTarget(Surface& surface, int width) : surface_(surface), width_(width) {}
+    bool Printing() const override { return false; }
+    Surface& Canvas() override { return surface_; }
+    int Width() const override { return width_; }
+    void SetHeight(int height) override { Height = height; }
+
+    std::optional<int> Height;
+
+private:
+    Surface& surface_;
+    int width_;
 };
 
 // a div b, plus 1 when a mod b is not 0.
